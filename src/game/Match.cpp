@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+#include "game/Match.h"
+
+std::string PlayerScoreText(int playerScore)
+{
+    return std::string(kPlayerScorePrefix) + std::to_string(playerScore);
+}
+
+std::string ComputerScoreText(int computerScore)
+{
+    return std::string(kComputerScorePrefix) + std::to_string(computerScore);
+}
+
+bool MatchOver(int gamesPlayed, int matchLength)
+{
+    return gamesPlayed != 0 && gamesPlayed >= matchLength;
+}
+
+std::string_view VerdictQuestion(MatchVerdict verdict)
+{
+    switch (verdict) {
+    case MatchVerdict::Won:
+        return "Gratulacje! Wygrałes! Czy chcesz rozpocząc nową grę ?";
+    case MatchVerdict::Lost:
+        return "Niestety przegrałes! Czy chcesz rozpocząc nową grę ?";
+    case MatchVerdict::Drawn:
+        break;
+    }
+    return "Remis! Czy chcesz rozpocząc nową grę ?";
+}
+
+MatchVerdict VerdictOf(int playerScore, int computerScore)
+{
+    if (playerScore > computerScore)
+        return MatchVerdict::Won;
+    if (playerScore < computerScore)
+        return MatchVerdict::Lost;
+    return MatchVerdict::Drawn;
+}

@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: MIT
+#include "Application.h"
+
+#include "Forms.h"
+#include "Text.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMessageBox>
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// Error boxes nest while a box's own loop dispatches further failing events; past this depth
+// further errors are dropped, so a burst of them cannot grow the stack without bound.
+constexpr int kMaxNestedErrorBoxes = 8;
+
+QString DefaultTitle()
+{
+    QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot >= 0)
+        name.truncate(dot);
+    if (name.size() > 1)
+        name = name.left(1) + name.mid(1).toLower();
+    return name;
+}
+
+// A Yes/No question is answered with a button only: Escape and the close box do nothing.
+class AnswerRequired : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+int ShowMessageBox(const QString& text, const QString& caption, int flags)
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    if (flags & MB_ICONINFORMATION)
+        icon = QMessageBox::Information;
+    else if (flags & MB_ICONQUESTION)
+        icon = QMessageBox::Question;
+    else if (flags & MB_ICONERROR)
+        icon = QMessageBox::Critical;
+
+    const bool yesNo = (flags & 0x0F) == MB_YESNO;
+    QMessageBox box(icon, caption, text, yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
+    // Owned by no window of ours, and keeps every one of them disabled while it is open.
+    box.setWindowModality(Qt::ApplicationModal);
+    AnswerRequired answerRequired;
+    if (yesNo)
+        box.installEventFilter(&answerRequired);
+
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return IDYES;
+    case QMessageBox::No:
+        return IDNO;
+    default:
+        return IDOK;
+    }
+}
+
+} // namespace
+
+QString ErrorBoxText(const QString& message)
+{
+    if (message.isEmpty())
+        return message;
+    const QByteArray last = ToWindows1250(message.right(1));
+    if (!last.isEmpty() && static_cast<unsigned char>(last.back()) > '.')
+        return message + u'.';
+    return message;
+}
+
+TApplication::TApplication() : m_title(DefaultTitle()), m_presenter(ShowMessageBox)
+{
+    Application = this;
+    // Hiding every window is not the end here: only Terminate ends the application.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication::setDesktopFileName(QStringLiteral("tralikon"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tralikon/Tralikon.ico")));
+}
+
+TApplication::~TApplication()
+{
+    DestroyForms();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Adopt(std::unique_ptr<TForm> form)
+{
+    if (!m_mainForm)
+        m_mainForm = form.get();
+    m_forms.push_back(std::move(form));
+}
+
+void TApplication::DestroyForms()
+{
+    while (!m_forms.empty())
+        m_forms.pop_back();
+    m_mainForm = nullptr;
+}
+
+void TApplication::Run()
+{
+    if (m_mainForm)
+        m_mainForm->show();
+    if (!m_terminated)
+        QApplication::exec();
+}
+
+void TApplication::Terminate()
+{
+    m_terminated = true;
+    QMetaObject::invokeMethod(
+        qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+int TApplication::MessageBox(const QString& text, const QString& caption, int flags)
+{
+    return m_presenter(text, caption, flags);
+}
+
+void TApplication::SetMessageBoxPresenter(MessageBoxPresenter presenter)
+{
+    m_presenter = presenter ? std::move(presenter) : MessageBoxPresenter(ShowMessageBox);
+}
+
+void TApplication::ShowException(const Exception& e)
+{
+    MessageBox(ErrorBoxText(e.Message()), Title(), MB_OK | MB_ICONERROR);
+}
+
+void TApplication::HandleException(std::exception_ptr error) noexcept
+{
+    static int depth = 0;
+    if (depth >= kMaxNestedErrorBoxes)
+        return;
+    ++depth;
+    try {
+        try {
+            std::rethrow_exception(error);
+        } catch (const EAbort&) {
+        } catch (const Exception& e) {
+            ShowException(e);
+        } catch (const std::exception& e) {
+            ShowException(Exception(QString::fromLocal8Bit(e.what())));
+        } catch (...) {
+            ShowException(Exception(QString()));
+        }
+    } catch (...) {
+        // The box itself failed; there is nowhere left to report it.
+    }
+    --depth;
+}

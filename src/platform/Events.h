@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Application.h"
+
+#include <QAbstractButton>
+#include <QObject>
+
+#include <exception>
+#include <functional>
+#include <utility>
+
+// Every event reaches its handler through here: an exception must never unwind through Qt's
+// event delivery, so what escapes the handler goes to the application's error handling.
+template <class Handler> void Guard(Handler&& handler) noexcept
+{
+    try {
+        std::forward<Handler>(handler)();
+    } catch (...) {
+        if (Application)
+            Application->HandleException(std::current_exception());
+    }
+}
+
+using TNotifyEvent = std::function<void(QObject* Sender)>;
+
+// Binds a button's click to a handler, which gets the button as Sender.
+inline void OnClick(QAbstractButton* button, TNotifyEvent handler)
+{
+    QObject::connect(button, &QAbstractButton::clicked, button,
+                     [button, handler = std::move(handler)] { Guard([&] { handler(button); }); });
+}

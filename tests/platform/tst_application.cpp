@@ -1,0 +1,210 @@
+// SPDX-License-Identifier: MIT
+// The application object: window ownership, terminate, message boxes and the error box.
+#include "ScriptedBoxes.h"
+
+#include "platform/Application.h"
+#include "platform/Events.h"
+#include "platform/Forms.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+int constructed = 0;
+QList<int> destructionOrder;
+
+class CountedForm : public TForm {
+public:
+    CountedForm() : m_id(++constructed) {}
+    ~CountedForm() override { destructionOrder.append(m_id); }
+
+private:
+    int m_id;
+};
+
+class FailingForm : public TForm {
+public:
+    FailingForm() { throw Exception(QStringLiteral("Windows socket error: in use (98), on API 'bind'")); }
+};
+
+} // namespace
+
+class TestApplication : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_application = std::make_unique<TApplication>();
+        m_boxes = std::make_unique<ScriptedBoxes>(*m_application);
+        constructed = 0;
+        destructionOrder.clear();
+    }
+
+    void cleanup()
+    {
+        m_boxes.reset();
+        m_application.reset();
+    }
+
+    // The first window created is the main window; the windows go newest first at the end.
+    void ownsWindowsAndDestroysNewestFirst()
+    {
+        CountedForm* first = nullptr;
+        CountedForm* second = nullptr;
+        m_application->CreateForm(first);
+        m_application->CreateForm(second);
+        QVERIFY(first && second);
+        QCOMPARE(m_application->MainForm(), first);
+        QVERIFY(!first->isVisible() && !second->isVisible());
+        m_application->DestroyForms();
+        QCOMPARE(destructionOrder, (QList<int>{2, 1}));
+    }
+
+    // A constructor that raises leaves its global null and passes the exception on.
+    void failedConstructionLeavesTheReferenceNull()
+    {
+        FailingForm* form = reinterpret_cast<FailingForm*>(this);
+        QVERIFY_THROWS_EXCEPTION(Exception, m_application->CreateForm(form));
+        QCOMPARE(form, nullptr);
+        QCOMPARE(m_application->MainForm(), nullptr);
+    }
+
+    // The title comes from the executable's name: no directory, no extension, lower case after
+    // the first character.
+    void titleFromTheExecutable()
+    {
+        // This test's executable is platform_tst_application.
+        QCOMPARE(m_application->Title(), QStringLiteral("platform_tst_application"));
+    }
+
+    // Terminate only posts the quit: the running handler and queued events still run.
+    void terminateLetsQueuedEventsRun()
+    {
+        bool queuedRan = false;
+        bool loopEnded = false;
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                QMetaObject::invokeMethod(qApp, [&] { queuedRan = true; }, Qt::QueuedConnection);
+                m_application->Terminate();
+                QVERIFY(!loopEnded);
+            },
+            Qt::QueuedConnection);
+        QApplication::exec();
+        loopEnded = true;
+        QVERIFY(m_application->Terminated());
+        QVERIFY(queuedRan);
+    }
+
+    void errorBoxText_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "Cannot open file Kamien.bmp" << "Cannot open file Kamien.bmp.";
+        QTest::newRow("full stop") << "Done." << "Done.";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    // The error box: the message with its full stop, the title as caption, OK with the error icon.
+    void errorBoxText()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        m_application->ShowException(Exception(message));
+        QCOMPARE(m_boxes->shown.size(), 1);
+        QCOMPARE(m_boxes->shown[0].text, shown);
+        QCOMPARE(m_boxes->shown[0].caption, m_application->Title());
+        QCOMPARE(m_boxes->shown[0].flags, MB_OK | MB_ICONERROR);
+    }
+
+    // An exception escaping a click handler shows the box and the application goes on;
+    // EAbort ends the handler silently. What the handler changed before the raise stays.
+    void exceptionsFromHandlersReachTheErrorBox()
+    {
+        QPushButton button;
+        int steps = 0;
+        bool abort = false;
+        OnClick(&button, [&](QObject* Sender) {
+            QCOMPARE(Sender, &button);
+            ++steps;
+            if (abort)
+                throw EAbort();
+            throw Exception(QStringLiteral("Bitmap image is not valid"));
+        });
+        button.click();
+        QCOMPARE(steps, 1);
+        QCOMPARE(m_boxes->shown.size(), 1);
+        QCOMPARE(m_boxes->shown[0].text, QStringLiteral("Bitmap image is not valid."));
+
+        abort = true;
+        button.click();
+        QCOMPARE(steps, 2);
+        QCOMPARE(m_boxes->shown.size(), 1);
+    }
+
+    // A box whose own loop runs into further failures nests only so deep; the rest are dropped,
+    // so a storm of errors cannot exhaust the stack.
+    void nestedErrorBoxesAreBounded()
+    {
+        int raised = 0;
+        m_boxes->whileOpen = [&] {
+            if (++raised < 1000)
+                Guard([] { throw Exception(QStringLiteral("Asynchronous socket error 104")); });
+        };
+        Guard([] { throw Exception(QStringLiteral("Asynchronous socket error 104")); });
+        QCOMPARE(m_boxes->shown.size(), 8);
+        // Once the boxes are closed, errors are shown again.
+        m_boxes->whileOpen = {};
+        Guard([] { throw Exception(QStringLiteral("again")); });
+        QCOMPARE(m_boxes->shown.size(), 9);
+    }
+
+    // Closing a window asks its OnClose: caNone keeps it open, the default hides it, and
+    // closing the main window terminates the application without any question.
+    void closingWindows()
+    {
+        TForm* main = nullptr;
+        TForm* game = nullptr;
+        m_application->CreateForm(main);
+        m_application->CreateForm(game);
+        main->show();
+        game->show();
+
+        TCloseAction answer = TCloseAction::caNone;
+        int asked = 0;
+        game->OnClose = [&](QObject* Sender, TCloseAction& Action) {
+            QCOMPARE(Sender, game);
+            QCOMPARE(Action, TCloseAction::caHide);
+            ++asked;
+            Action = answer;
+        };
+        QVERIFY(!game->close());
+        QVERIFY(game->isVisible());
+        answer = TCloseAction::caHide;
+        QVERIFY(game->close());
+        QVERIFY(!game->isVisible());
+        QCOMPARE(asked, 2);
+        QVERIFY(!m_application->Terminated());
+
+        // A close handler that raises leaves the window as it was.
+        game->show();
+        game->OnClose = [](QObject*, TCloseAction&) { throw Exception(QStringLiteral("x")); };
+        QVERIFY(!game->close());
+        QVERIFY(game->isVisible());
+
+        QVERIFY(main->close());
+        QVERIFY(m_application->Terminated());
+    }
+
+private:
+    std::unique_ptr<TApplication> m_application;
+    std::unique_ptr<ScriptedBoxes> m_boxes;
+};
+
+QTEST_MAIN(TestApplication)
+#include "tst_application.moc"
