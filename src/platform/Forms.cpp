@@ -5,6 +5,7 @@
 #include "Events.h"
 
 #include <QCloseEvent>
+#include <QDynamicPropertyChangeEvent>
 
 TForm::TForm(QWidget* owner) : QWidget(owner, Qt::Window) {}
 
@@ -33,4 +34,16 @@ void TForm::closeEvent(QCloseEvent* event)
     if (isMainForm && Application)
         Application->Terminate();
     event->accept();
+}
+
+bool TForm::event(QEvent* event)
+{
+    if (event->type() == QEvent::DynamicPropertyChange) {
+        const QByteArray name = static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
+        if (name == "Left" || name == "Top") {
+            move(property("Left").toInt(), property("Top").toInt());
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }

@@ -18,4 +18,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The form description places the outer window through the "Left" and "Top" properties.
+    bool event(QEvent* event) override;
 };

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+#include "platform/Exceptions.h"
+#include "platform/ListBox.h"
+
+#include <QtTest>
+
+class ListBoxTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void linesAreAppendedInOrder();
+    void lineEndsAtFirstZero_data();
+    void lineEndsAtFirstZero();
+    void fullListRaisesAndAddsNothing();
+};
+
+// Chat lines must stand in the order the pieces were dispatched.
+void ListBoxTest::linesAreAppendedInOrder()
+{
+    TListBox list;
+    QCOMPARE(list.capacity(), TListBox::kCapacity);
+    list.addLine(QStringLiteral("ty: cześć"));
+    list.addLine(QStringLiteral("10.0.0.2: Czy chcesz rozpocząc grę ?"));
+    QCOMPARE(list.count(), 2);
+    QCOMPARE(list.line(0), QStringLiteral("ty: cześć"));
+    QCOMPARE(list.line(1), QStringLiteral("10.0.0.2: Czy chcesz rozpocząc grę ?"));
+}
+
+// A received piece with a zero byte is shown only up to that byte, and still adds its line.
+void ListBoxTest::lineEndsAtFirstZero_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("stored");
+
+    // The literals keep their zero characters, as their length comes from the array.
+    QCOMPARE(QStringLiteral("x\0y").size(), 3);
+    QTest::newRow("zero inside") << QStringLiteral("10.0.0.2: ab\0cd") << "10.0.0.2: ab";
+    QTest::newRow("two zeros") << QStringLiteral("x\0y\0z") << "x";
+    QTest::newRow("zero first") << QStringLiteral("\0tail") << "";
+    QTest::newRow("no zero") << "plain" << "plain";
+    QTest::newRow("empty") << "" << "";
+}
+
+void ListBoxTest::lineEndsAtFirstZero()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, stored);
+    TListBox list;
+    list.addLine(line);
+    QCOMPARE(list.count(), 1);
+    QCOMPARE(list.line(0), stored);
+}
+
+// A peer that never stops sending must meet a bound with the error, not exhaust memory; the next
+// piece tries again and fails the same way.
+void ListBoxTest::fullListRaisesAndAddsNothing()
+{
+    TListBox list;
+    list.setCapacity(2);
+    list.addLine(QStringLiteral("one"));
+    list.addLine(QStringLiteral("two"));
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QString message;
+        try {
+            list.addLine(QStringLiteral("three"));
+        } catch (const EStringListError& e) {
+            message = e.Message();
+        }
+        QCOMPARE(message, QStringLiteral("Unable to insert a line"));
+        QCOMPARE(list.count(), 2);
+    }
+    QCOMPARE(list.line(1), QStringLiteral("two"));
+}
+
+QTEST_MAIN(ListBoxTest)
+#include "tst_listbox.moc"

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: MIT
+#include "platform/ProgressBar.h"
+
+#include <QtTest>
+
+class ProgressBarTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsEmptyOutOfHundredWithStepTen();
+    void positionFollowsMaximumAndSteps_data();
+    void positionFollowsMaximumAndSteps();
+    void emptyRangeShowsEmptyBarNotBusy();
+};
+
+// The window never sets the step: a default other than 10 would miscount every win.
+void ProgressBarTest::startsEmptyOutOfHundredWithStepTen()
+{
+    TProgressBar bar;
+    QCOMPARE(bar.min(), 0);
+    QCOMPARE(bar.max(), 100);
+    QCOMPARE(bar.position(), 0);
+    QCOMPARE(bar.step(), 10);
+}
+
+// The position set first, then the maximum, then some steps: the reset relies on a maximum of 0
+// emptying the bar, a match on one step per win.
+void ProgressBarTest::positionFollowsMaximumAndSteps_data()
+{
+    QTest::addColumn<int>("positionBefore");
+    QTest::addColumn<int>("max");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<int>("position");
+
+    QTest::newRow("lower maximum pulls position down") << 50 << 30 << 0 << 30;
+    QTest::newRow("maximum 0 leaves position 0") << 50 << 0 << 0 << 0;
+    QTest::newRow("higher maximum keeps position") << 50 << 200 << 0 << 50;
+    QTest::newRow("same maximum changes nothing") << 70 << 100 << 0 << 70;
+    QTest::newRow("one step adds 10") << 0 << 30 << 1 << 10;
+    QTest::newRow("three wins of three fill the bar") << 0 << 30 << 3 << 30;
+    QTest::newRow("step past maximum stays at maximum") << 0 << 30 << 4 << 30;
+    QTest::newRow("partial last step stops at maximum") << 0 << 25 << 3 << 25;
+    QTest::newRow("step after reset stays 0") << 40 << 0 << 1 << 0;
+    QTest::newRow("largest network match") << 0 << 199980 << 2 << 20;
+}
+
+void ProgressBarTest::positionFollowsMaximumAndSteps()
+{
+    QFETCH(int, positionBefore);
+    QFETCH(int, max);
+    QFETCH(int, steps);
+    QFETCH(int, position);
+
+    TProgressBar bar;
+    bar.setPosition(positionBefore);
+    QCOMPARE(bar.position(), positionBefore);
+    bar.setMax(max);
+    for (int i = 0; i < steps; ++i)
+        bar.stepIt();
+
+    QCOMPARE(bar.max(), max);
+    QCOMPARE(bar.position(), position);
+    // What Qt draws must agree with the model.
+    if (max > 0) {
+        QCOMPARE(bar.value(), position);
+        QCOMPARE(bar.maximum(), max);
+    }
+}
+
+// Qt draws a busy animation for an empty range; after a reset the bars must look empty.
+void ProgressBarTest::emptyRangeShowsEmptyBarNotBusy()
+{
+    TProgressBar bar;
+    bar.setPosition(30);
+    bar.setMax(0);
+
+    QVERIFY(bar.minimum() < bar.maximum());
+    QCOMPARE(bar.value(), bar.minimum());
+
+    // Steps taken on the empty range must not leave Qt's value behind when a range returns.
+    bar.stepIt();
+    bar.setMax(50);
+    bar.stepIt();
+    QCOMPARE(bar.position(), 10);
+    QCOMPARE(bar.value(), 10);
+    QCOMPARE(bar.maximum(), 50);
+}
+
+QTEST_MAIN(ProgressBarTest)
+#include "tst_progressbar.moc"

@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: MIT
+#include "platform/Events.h"
+#include "platform/SpeedButton.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QtTest>
+
+namespace {
+
+constexpr int kFace = 73;
+constexpr int kGlyph = 21;
+// Where the glyph's top-left corner lands when it is centred on the face.
+constexpr int kOrigin = (kFace - kGlyph) / 2;
+
+// A white glyph with a red square in the middle and a blue top-left corner: white is the
+// background because it is the bottom-left colour, blue is not although it is in a corner.
+QPixmap fixtureGlyph()
+{
+    QImage image(kGlyph, kGlyph, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int y = 7; y < 14; ++y)
+        for (int x = 7; x < 14; ++x)
+            image.setPixel(x, y, qRgb(255, 0, 0));
+    image.setPixel(0, 0, qRgb(0, 0, 255));
+    return QPixmap::fromImage(image);
+}
+
+// The button as it is drawn, with or without the glyph.
+QImage drawn(bool withGlyph, bool enabled)
+{
+    TSpeedButton button;
+    button.resize(kFace, kFace);
+    if (withGlyph)
+        button.setGlyph(fixtureGlyph());
+    button.setEnabled(enabled);
+    return button.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+bool isGrey(QRgb pixel)
+{
+    return qAbs(qRed(pixel) - qGreen(pixel)) <= 8 && qAbs(qGreen(pixel) - qBlue(pixel)) <= 8;
+}
+
+} // namespace
+
+class SpeedButtonTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void glyphBackgroundShowsFace_data();
+    void glyphBackgroundShowsFace();
+    void disabledShowsGreyedGlyph();
+    void disabledIgnoresClicks();
+    void clickLeavesFocusAlone();
+};
+
+void SpeedButtonTest::glyphBackgroundShowsFace_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("enabled") << true;
+    QTest::newRow("disabled") << false;
+}
+
+// The photographs sit on white; a button that drew the white would show a white square on the
+// face, and one keyed on the top-left pixel would lose the wrong colour.
+void SpeedButtonTest::glyphBackgroundShowsFace()
+{
+    QFETCH(bool, enabled);
+    const QImage face = drawn(false, enabled);
+    const QImage button = drawn(true, enabled);
+
+    for (const QPoint glyphPoint : {QPoint(0, kGlyph - 1), QPoint(kGlyph - 1, kGlyph - 1),
+                                    QPoint(kGlyph - 1, 0), QPoint(3, 10)}) {
+        const QPoint at = glyphPoint + QPoint(kOrigin, kOrigin);
+        QCOMPARE(QColor(button.pixel(at)), QColor(face.pixel(at)));
+    }
+    const QPoint corner(kOrigin, kOrigin);
+    QVERIFY(button.pixel(corner) != face.pixel(corner));
+    if (enabled) {
+        QCOMPARE(QColor(button.pixel(corner)), QColor(Qt::blue));
+        QCOMPARE(QColor(button.pixel(kOrigin + 10, kOrigin + 10)), QColor(Qt::red));
+        // Centred: the red square's edges sit where centring puts them.
+        QCOMPARE(QColor(button.pixel(kOrigin + 7, kOrigin + 7)), QColor(Qt::red));
+        QVERIFY(button.pixel(kOrigin + 6, kOrigin + 6) != qRgb(255, 0, 0));
+        QVERIFY(button.pixel(kOrigin + 14, kOrigin + 14) != qRgb(255, 0, 0));
+    }
+}
+
+// At first opening the throw buttons must look unusable.
+void SpeedButtonTest::disabledShowsGreyedGlyph()
+{
+    const QImage button = drawn(true, false);
+    const QRgb glyphPixel = button.pixel(kOrigin + 10, kOrigin + 10);
+    QVERIFY2(isGrey(glyphPixel), qPrintable(QColor(glyphPixel).name()));
+    QVERIFY(glyphPixel != drawn(false, false).pixel(kOrigin + 10, kOrigin + 10));
+}
+
+// Between games the throw buttons are disabled; a click then must not play a game.
+void SpeedButtonTest::disabledIgnoresClicks()
+{
+    TSpeedButton button;
+    button.resize(kFace, kFace);
+    button.setGlyph(fixtureGlyph());
+    int clicks = 0;
+    QObject* sender = nullptr;
+    OnClick(&button, [&](QObject* s) {
+        sender = s;
+        ++clicks;
+    });
+
+    button.setEnabled(false);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(clicks, 0);
+
+    button.setEnabled(true);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(clicks, 1);
+    QCOMPARE(sender, &button);
+}
+
+// A throw must leave the focus where it was, as a picture button is no stop on the focus chain.
+void SpeedButtonTest::clickLeavesFocusAlone()
+{
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    auto* button = new TSpeedButton(&window);
+    button->setGeometry(0, 30, kFace, kFace);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    QVERIFY(edit->hasFocus());
+}
+
+QTEST_MAIN(SpeedButtonTest)
+#include "tst_speedbutton.moc"

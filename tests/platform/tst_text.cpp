@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+#include "platform/Application.h"
+#include "platform/Exceptions.h"
+#include "platform/Text.h"
+
+#include <QtTest>
+
+class TextTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void strToInt_data();
+    void strToInt();
+    void errorBoxText_data();
+    void errorBoxText();
+    void windows1250RoundTrip();
+};
+
+// Every number the windows read goes through here; the match length and the port among them.
+void TextTest::strToInt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("empty") << "" << false << 0;
+    QTest::newRow("leading blank") << " 4444" << true << 4444;
+    QTest::newRow("trailing blank") << "4444 " << false << 0;
+    QTest::newRow("zero") << "0" << true << 0;
+    QTest::newRow("minus") << "-1" << true << -1;
+    QTest::newRow("plus") << "+7" << true << 7;
+    QTest::newRow("dollar hex") << "$1F" << true << 31;
+    QTest::newRow("x hex") << "x1F" << true << 31;
+    QTest::newRow("0x hex") << "0x115C" << true << 4444;
+    QTest::newRow("negative hex") << "-$10" << true << -16;
+    QTest::newRow("hex all bits") << "$FFFFFFFF" << true << -1;
+    QTest::newRow("hex past 32 bits") << "$100000000" << false << 0;
+    QTest::newRow("prefix alone") << "$" << false << 0;
+    QTest::newRow("largest") << "2147483647" << true << 2147483647;
+    QTest::newRow("overflow") << "2147483648" << false << 0;
+    QTest::newRow("smallest") << "-2147483648" << true << int(-2147483647 - 1);
+    QTest::newRow("letters") << "abc" << false << 0;
+    QTest::newRow("sign alone") << "-" << false << 0;
+    QTest::newRow("above 16 bits") << "70000" << true << 70000;
+}
+
+void TextTest::strToInt()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(int, value);
+
+    if (valid) {
+        QCOMPARE(StrToInt(text), value);
+        return;
+    }
+    QString message;
+    try {
+        StrToInt(text);
+    } catch (const EConvertError& e) {
+        message = e.Message();
+    }
+    QCOMPARE(message, QStringLiteral("'%1' is not a valid integer value").arg(text));
+}
+
+// The full stop goes on unless the message is empty or ends at or below "." in the code page.
+void TextTest::errorBoxText_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("letter") << "Cannot open file Kamien.bmp" << "Cannot open file Kamien.bmp.";
+    QTest::newRow("digit") << "Port 4444" << "Port 4444.";
+    QTest::newRow("question mark") << "Why?" << "Why?.";
+    QTest::newRow("colon") << "Address:" << "Address:.";
+    QTest::newRow("full stop") << "Done." << "Done.";
+    QTest::newRow("exclamation mark") << "Stop!" << "Stop!";
+    QTest::newRow("parenthesis") << "socket error (10061)" << "socket error (10061)";
+    QTest::newRow("apostrophe") << "on API 'send'" << "on API 'send'";
+    QTest::newRow("Polish letter") << "Wygrałeś, lecz nie mógł" << "Wygrałeś, lecz nie mógł.";
+}
+
+void TextTest::errorBoxText()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(ErrorBoxText(message), shown);
+}
+
+// The invitation must cross the wire as its 26 bytes, "ą" as B9 and "ę" as EA.
+void TextTest::windows1250RoundTrip()
+{
+    const QString invitation = QStringLiteral("Czy chcesz rozpocząc grę ?");
+    const QByteArray bytes = ToWindows1250(invitation);
+    QCOMPARE(bytes, QByteArray::fromHex("437A792063686365737A20726F7A706F637AB9632067"
+                                        "72EA203F"));
+    QCOMPARE(FromWindows1250(bytes), invitation);
+}
+
+QTEST_MAIN(TextTest)
+#include "tst_text.moc"

@@ -1,0 +1,228 @@
+// SPDX-License-Identifier: MIT
+#include "ScriptedBoxes.h"
+
+#include "platform/Application.h"
+#include "platform/Exceptions.h"
+#include "platform/Timer.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QtTest>
+
+#include <optional>
+
+namespace {
+
+QTimer* pendingTick(TTimer& timer)
+{
+    return timer.findChild<QTimer*>(QStringLiteral("tick"));
+}
+
+} // namespace
+
+class TimerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startsOnWithOneSecond();
+    void switchingOnWhileOnKeepsPendingTick();
+    void switchingOffCancelsPendingTick();
+    void switchingOnAfterOffStartsFreshPeriod();
+    void newIntervalRestartsOnlyARunningTimer();
+    void ticksArePeriodic();
+    void tickRunsHandlerOnlyWhileOn();
+    void exceptionFromHandlerGoesToErrorBox();
+    void exceptionFromRealTickGoesToErrorBox();
+    void noTimerToGiveRaisesAndStaysOff_data();
+    void noTimerToGiveRaisesAndStaysOff();
+
+private:
+    std::optional<TApplication> m_app;
+    std::optional<ScriptedBoxes> m_boxes;
+};
+
+void TimerTest::init()
+{
+    m_app.emplace();
+    m_boxes.emplace(*m_app);
+}
+
+void TimerTest::cleanup()
+{
+    m_boxes.reset();
+    m_app.reset();
+}
+
+// A timer that needs switching on would leave the "START" pause of the network window, which
+// relies on the defaults, without a tick.
+void TimerTest::startsOnWithOneSecond()
+{
+    TTimer timer;
+    QVERIFY(timer.isEnabled());
+    QCOMPARE(timer.interval(), 1000);
+    QVERIFY(pendingTick(timer)->isActive());
+    QCOMPARE(pendingTick(timer)->interval(), 1000);
+}
+
+// "START" pressed twice must not push the tick back: the second switch-on keeps the period.
+void TimerTest::switchingOnWhileOnKeepsPendingTick()
+{
+    TTimer timer;
+    timer.setInterval(10000);
+    QTest::qSleep(50);
+    const int before = pendingTick(timer)->remainingTime();
+    QVERIFY(before < 10000);
+
+    timer.setEnabled(true);
+
+    QVERIFY(pendingTick(timer)->isActive());
+    QVERIFY2(pendingTick(timer)->remainingTime() <= before, "the period restarted");
+}
+
+// A switched-off timer that still ticks would enable the throw buttons after a reset.
+void TimerTest::switchingOffCancelsPendingTick()
+{
+    TTimer timer;
+    timer.setEnabled(false);
+    QVERIFY(!timer.isEnabled());
+    QVERIFY(!pendingTick(timer)->isActive());
+
+    timer.setEnabled(false);
+    QVERIFY(!pendingTick(timer)->isActive());
+}
+
+// The pause after "START" must last its whole period.
+void TimerTest::switchingOnAfterOffStartsFreshPeriod()
+{
+    TTimer timer;
+    timer.setInterval(750);
+    timer.setEnabled(false);
+
+    timer.setEnabled(true);
+
+    QVERIFY(timer.isEnabled());
+    QVERIFY(pendingTick(timer)->isActive());
+    QVERIFY(pendingTick(timer)->remainingTime() > 700);
+}
+
+// Setting the interval from the form description must not start a timer that is off.
+void TimerTest::newIntervalRestartsOnlyARunningTimer()
+{
+    TTimer timer;
+    timer.setInterval(10000);
+    QTest::qSleep(50);
+    timer.setInterval(20000);
+    QVERIFY(pendingTick(timer)->remainingTime() > 19900);
+
+    timer.setEnabled(false);
+    timer.setInterval(750);
+    QCOMPARE(timer.interval(), 750);
+    QVERIFY(!timer.isEnabled());
+    QVERIFY(!pendingTick(timer)->isActive());
+}
+
+// The one real measurement: ticks keep coming, each a period apart, with the timer as Sender.
+void TimerTest::ticksArePeriodic()
+{
+    TTimer timer;
+    timer.setInterval(20);
+    QElapsedTimer clock;
+    clock.start();
+    int ticks = 0;
+    QObject* sender = nullptr;
+    timer.OnTimer = [&](QObject* s) {
+        sender = s;
+        ++ticks;
+    };
+
+    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 3, 5000);
+    QVERIFY(clock.elapsed() >= 55);
+    QCOMPARE(sender, &timer);
+    QVERIFY(timer.isEnabled());
+}
+
+// Window tests fire the pause's tick with Tick(); it must not fire a timer the window switched
+// off, or such a test would pass on a window that forgot to switch it on.
+void TimerTest::tickRunsHandlerOnlyWhileOn()
+{
+    TTimer timer;
+    int ticks = 0;
+    timer.OnTimer = [&](QObject*) { ++ticks; };
+
+    timer.Tick();
+    QCOMPARE(ticks, 1);
+
+    timer.setEnabled(false);
+    timer.Tick();
+    QCOMPARE(ticks, 1);
+}
+
+// An exception must end the tick handler and reach the error box; EAbort shows nothing.
+void TimerTest::exceptionFromHandlerGoesToErrorBox()
+{
+    TTimer timer;
+    timer.OnTimer = [](QObject*) {
+        throw EFOpenError(QStringLiteral("Cannot open file Kamien.bmp"));
+    };
+    timer.Tick();
+    QCOMPARE(m_boxes->shown.size(), 1);
+    QCOMPARE(m_boxes->shown[0].text, QStringLiteral("Cannot open file Kamien.bmp."));
+    QCOMPARE(m_boxes->shown[0].caption, m_app->Title());
+    QCOMPARE(m_boxes->shown[0].flags, MB_OK | MB_ICONERROR);
+
+    timer.OnTimer = [](QObject*) { throw EAbort(); };
+    timer.Tick();
+    QCOMPARE(m_boxes->shown.size(), 1);
+}
+
+// Ticks delivered by the event loop must go through the guard too: an exception unwinding
+// through Qt's event delivery would end the process.
+void TimerTest::exceptionFromRealTickGoesToErrorBox()
+{
+    TTimer timer;
+    timer.setInterval(1);
+    timer.OnTimer = [&timer](QObject*) {
+        timer.setEnabled(false);
+        throw Exception(QStringLiteral("Boom"));
+    };
+    QTRY_COMPARE(m_boxes->shown.size(), 1);
+    QCOMPARE(m_boxes->shown[0].text, QStringLiteral("Boom."));
+}
+
+// Without a timer "START" must stop with the error, and the timer must not claim to be on.
+void TimerTest::noTimerToGiveRaisesAndStaysOff_data()
+{
+    QTest::addColumn<bool>("wasOn");
+    QTest::newRow("switched on") << false;
+    QTest::newRow("interval changed while on") << true;
+}
+
+void TimerTest::noTimerToGiveRaisesAndStaysOff()
+{
+    QFETCH(bool, wasOn);
+    TTimer timer;
+    timer.setEnabled(wasOn);
+    // Qt refuses a negative interval the way it refuses a timer it has not got.
+    QTest::ignoreMessage(QtWarningMsg,
+                         "QObject::startTimer: Timers cannot have negative intervals");
+
+    QString message = QStringLiteral("nothing raised");
+    try {
+        timer.setInterval(-1);
+        if (!wasOn)
+            timer.setEnabled(true);
+    } catch (const EOutOfResources& e) {
+        message = e.Message();
+    }
+
+    QCOMPARE(message, QStringLiteral("Not enough timers available"));
+    QVERIFY(!timer.isEnabled());
+    QVERIFY(!pendingTick(timer)->isActive());
+}
+
+QTEST_MAIN(TimerTest)
+#include "tst_timer.moc"
