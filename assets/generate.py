@@ -247,8 +247,24 @@ def main():
         path = write(f"pictures/{picture}.bmp",
                      bmp_bytes(hand_on_white(hand, PICTURE_SIZE, 4, True), 24))
         check_picture(path)
-    path = write("Tralikon.ico", ico_bytes(draw_city()))
+    city = draw_city()
+    path = write("Tralikon.ico", ico_bytes(city))
     check_icon(path)
+    # Desktop icon themes take PNG, not ICO: the same picture for the installed launcher.
+    write("tralikon.png", png_bytes(city))
+
+
+def png_bytes(grid):
+    from PIL import Image
+    import io
+    image = Image.new("RGBA", (ICON_SIZE, ICON_SIZE), (0, 0, 0, 0))
+    for y, row in enumerate(grid):
+        for x, index in enumerate(row):
+            if index is not None:
+                image.putpixel((x, y), VGA[index] + (255,))
+    out = io.BytesIO()
+    image.save(out, "PNG")
+    return out.getvalue()
 
 
 if __name__ == "__main__":
