@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/Forms.h"
+#include "platform/Sockets.h"
+#include "platform/Timer.h"
+
+#include "ui_Unit3.h"
+
+// The window for a match between two machines: so far a chat and a start invitation over TCP.
+// Nothing shows it, but its listener takes text from peers from start-up to exit.
+class TForm3 : public TForm, private Ui::TForm3 {
+public:
+    explicit TForm3(QWidget* Owner = nullptr);
+
+    TClientSocket* ClientSocket1; // chat lines to the peer
+    TClientSocket* ClientSocket2; // the start invitation to the peer
+    TServerSocket* ServerSocket1; // everything peers send to us
+    TTimer* Timer1;
+
+    void Button1Click(QObject* Sender);
+    void ClientSocket1Connecting(QObject* Sender, TCustomWinSocket* Socket);
+    void ClientSocket1Connect(QObject* Sender, TCustomWinSocket* Socket);
+    void ClientSocket1Disconnect(QObject* Sender, TCustomWinSocket* Socket);
+    void ClientSocket1Error(QObject* Sender, TCustomWinSocket* Socket, TErrorEvent ErrorEvent,
+                            int& ErrorCode);
+    void Button2Click(QObject* Sender);
+    void ServerSocket1ClientRead(QObject* Sender, TCustomWinSocket* Socket);
+    void Button3Click(QObject* Sender);
+    void Timer1Timer(QObject* Sender);
+    void FormClose(QObject* Sender, TCloseAction& Action);
+};
+
+extern TForm3* Form3;

@@ -1,0 +1,304 @@
+// SPDX-License-Identifier: MIT
+// The network window against raw peers on loopback. It listens on its fixed port, so this test
+// runs in a network namespace of its own.
+#include "RawPeer.h"
+#include "ScriptedBoxes.h"
+
+#include "Unit3.h"
+
+#include "platform/Image.h"
+#include "platform/Label.h"
+#include "platform/ListBox.h"
+#include "platform/ProgressBar.h"
+#include "platform/SpeedButton.h"
+#include "platform/SpinEdit.h"
+#include "platform/Text.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QByteArray kInvitationBytes =
+    QByteArray::fromHex("437A792063686365737A20726F7A706F637AB963206772EA203F");
+
+} // namespace
+
+class TestNetwork : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TApplication> m_application;
+    std::unique_ptr<ScriptedBoxes> m_boxes;
+
+    template <class T> T* control(const char* name) const
+    {
+        T* found = Form3->findChild<T*>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    QLineEdit* edit(const char* name) const { return control<QLineEdit>(name); }
+    QPushButton* button(const char* name) const { return control<QPushButton>(name); }
+    TListBox* chat() const { return control<TListBox>("ListBox1"); }
+    QStringList lines() const
+    {
+        QStringList all;
+        for (int i = 0; i < chat()->count(); ++i)
+            all << chat()->line(i);
+        return all;
+    }
+    QStringList boxTexts() const
+    {
+        QStringList texts;
+        for (const auto& box : m_boxes->shown)
+            texts << box.text;
+        return texts;
+    }
+    bool throwButtonsEnabled() const
+    {
+        return control<TSpeedButton>("SpeedButton1")->isEnabled() &&
+               control<TSpeedButton>("SpeedButton2")->isEnabled() &&
+               control<TSpeedButton>("SpeedButton3")->isEnabled();
+    }
+    void connectTo(const QString& address, const QString& port)
+    {
+        edit("Edit1")->setText(address);
+        edit("Edit2")->setText(port);
+        button("Button1")->click();
+    }
+
+private slots:
+    void init()
+    {
+        m_application = std::make_unique<TApplication>();
+        m_boxes = std::make_unique<ScriptedBoxes>(*m_application);
+        m_application->CreateForm(Form3);
+        QVERIFY(Form3);
+    }
+    void cleanup()
+    {
+        m_boxes.reset();
+        m_application.reset();
+        Form3 = nullptr;
+    }
+
+    // From construction on, the hidden window listens on 4444 and shows what any peer sends,
+    // decoded from Windows-1250.
+    void listensAndShowsWhatPeersSend()
+    {
+        QVERIFY(!Form3->isVisible());
+        QVERIFY(Form3->ServerSocket1->isActive());
+        QCOMPARE(Form3->ServerSocket1->localPort(), quint16(4444));
+        QVERIFY(!Form3->ClientSocket1->isActive());
+        QVERIFY(!Form3->ClientSocket2->isActive());
+        QVERIFY(!throwButtonsEnabled());
+        QVERIFY(!Form3->Timer1->isEnabled());
+        QVERIFY(button("Button1")->isEnabled());
+
+        Fd peer(connectToLoopback(4444));
+        QVERIFY(peer.fd >= 0);
+        QVERIFY(sendAll(peer.fd, ToWindows1250(QStringLiteral("Cześć, zagramy?"))));
+        QTRY_COMPARE(lines(), QStringList{QStringLiteral("127.0.0.1: Cześć, zagramy?")});
+        QVERIFY(m_boxes->shown.isEmpty());
+    }
+
+    void receivedPieces_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("zero byte") << QByteArray("ab\0cd", 5) << "127.0.0.1: ab";
+        QTest::newRow("undefined in the code page") << QByteArray("a\x81\x98z") << "";
+        QTest::newRow("invitation") << kInvitationBytes
+                                    << QStringLiteral("127.0.0.1: Czy chcesz rozpocząc grę ?");
+    }
+
+    // A piece is one line, cut at a zero byte; bytes with no character cannot break it.
+    void receivedPieces()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, line);
+        Fd peer(connectToLoopback(4444));
+        QVERIFY(sendAll(peer.fd, bytes));
+        QTRY_COMPARE(chat()->count(), 1);
+        if (line.isEmpty())
+            QVERIFY(lines()[0].startsWith(QStringLiteral("127.0.0.1: a")));
+        else
+            QCOMPARE(lines()[0], line);
+    }
+
+    // A peer that only connects and closes adds no line.
+    void aQuietPeerAddsNothing()
+    {
+        {
+            Fd peer(connectToLoopback(4444));
+            QTRY_COMPARE(Form3->ServerSocket1->activeConnections(), 1);
+        }
+        QTRY_COMPARE(Form3->ServerSocket1->activeConnections(), 0);
+        QCOMPARE(chat()->count(), 0);
+        QVERIFY(m_boxes->shown.isEmpty());
+    }
+
+    void sendWithoutConnection_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("text") << QStringLiteral("cześć");
+        QTest::newRow("empty") << QString();
+    }
+
+    // "Wyslij" with nobody connected keeps the line here, clears the edit and says nothing.
+    void sendWithoutConnection()
+    {
+        QFETCH(QString, typed);
+        edit("Edit3")->setText(typed);
+        button("Button2")->click();
+        QCOMPARE(lines(), QStringList{QStringLiteral("ty: ") + typed});
+        QCOMPARE(edit("Edit3")->text(), QString());
+        QVERIFY(m_boxes->shown.isEmpty());
+    }
+
+    void startWithoutConnection_data()
+    {
+        QTest::addColumn<int>("games");
+        QTest::newRow("one") << 1;
+        QTest::newRow("most") << 9999;
+    }
+
+    // "START" arms the one-second pause and sets the bars to 20 a game; its tick opens the
+    // throw buttons.
+    void startWithoutConnection()
+    {
+        QFETCH(int, games);
+        control<TCSpinEdit>("CSpinEdit1")->setValue(games);
+        button("Button3")->click();
+        QVERIFY(Form3->Timer1->isEnabled());
+        QCOMPARE(Form3->Timer1->interval(), 1000);
+        QCOMPARE(control<TProgressBar>("ProgressBar1")->max(), games * 20);
+        QCOMPARE(control<TProgressBar>("ProgressBar2")->max(), games * 20);
+        QVERIFY(m_boxes->shown.isEmpty());
+        QVERIFY(!throwButtonsEnabled());
+
+        Form3->Timer1->Tick();
+        QVERIFY(!Form3->Timer1->isEnabled());
+        QVERIFY(!control<TImage>("Image1")->isVisible());
+        QCOMPARE(control<TLabel>("Label9")->text(), QString());
+        QVERIFY(throwButtonsEnabled());
+    }
+
+    void connectRefusesBadInput_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("letters for a port") << "127.0.0.1" << "abc" << "'abc' is not a valid integer value.";
+        QTest::newRow("empty port") << "127.0.0.1" << "" << "'' is not a valid integer value.";
+        QTest::newRow("empty address") << "" << "4444" << "No address specified.";
+    }
+
+    // Bad input stops "Połącz" with its error before the listener is touched.
+    void connectRefusesBadInput()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, port);
+        QFETCH(QString, message);
+        connectTo(address, port);
+        QCOMPARE(boxTexts(), QStringList{message});
+        QCOMPARE(m_boxes->shown[0].caption, m_application->Title());
+        QVERIFY(button("Button1")->isEnabled());
+        QVERIFY(!Form3->ClientSocket2->isActive());
+        QVERIFY(Form3->ServerSocket1->isActive());
+        QCOMPARE(Form3->ServerSocket1->localPort(), quint16(4444));
+    }
+
+    // A host name is never looked up: the attempt goes nowhere and the listener stays.
+    void connectMakesNoNameLookup()
+    {
+        connectTo(QStringLiteral("localhost"), QStringLiteral("4444"));
+        QTRY_VERIFY(!m_boxes->shown.isEmpty());
+        QVERIFY2(boxTexts()[0].contains(QStringLiteral("on API 'connect'")) ||
+                     boxTexts()[0].startsWith(QStringLiteral("Asynchronous socket error")),
+                 qPrintable(boxTexts().join(u'|')));
+        QTRY_VERIFY(button("Button1")->isEnabled());
+        QCOMPARE(Form3->ServerSocket1->activeConnections(), 0);
+    }
+
+    void connectMovesTheListener_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<int>("listening");
+        QTest::newRow("past 16 bits") << "70000" << 4464;
+        QTest::newRow("minus one") << "-1" << 65535;
+        QTest::newRow("hexadecimal") << "0x115D" << 4445;
+    }
+
+    // With nothing at the target, both clients report the refusal, "Połącz" comes back, and the
+    // listener has moved to the low 16 bits of the typed port.
+    void connectMovesTheListener()
+    {
+        QFETCH(QString, port);
+        QFETCH(int, listening);
+        connectTo(QStringLiteral("127.0.0.1"), port);
+        QCOMPARE(Form3->ServerSocket1->localPort(), quint16(listening));
+        QTRY_COMPARE(m_boxes->shown.size(), 2);
+        QCOMPARE(boxTexts(), (QStringList{QStringLiteral("Asynchronous socket error 111."),
+                                          QStringLiteral("Asynchronous socket error 111.")}));
+        QVERIFY(button("Button1")->isEnabled());
+    }
+
+    // Connected to a peer: chat lines go on the first client, the invitation on the second,
+    // as raw Windows-1250 bytes; "Połącz" also drops what the listener had accepted; the
+    // peer's close gives "Połącz" back.
+    void chatsWithAPeer()
+    {
+        Fd earlier(connectToLoopback(4444));
+        QTRY_COMPARE(Form3->ServerSocket1->activeConnections(), 1);
+
+        quint16 port = 0;
+        Fd peer(listenOnLoopback(&port));
+        connectTo(QStringLiteral("127.0.0.1"), QString::number(port));
+        QVERIFY(!button("Button1")->isEnabled());
+        QVERIFY(seesCloseWithin(earlier.fd));
+        // The peer holds the port, so our listener cannot follow it there (no full stop after
+        // the closing apostrophe).
+        QCOMPARE(boxTexts(), QStringList{QStringLiteral(
+                                 "Windows socket error: Address already in use (98), on API 'bind'")});
+        QVERIFY(!Form3->ServerSocket1->isActive());
+
+        Fd chatLine(acceptWithin(peer.fd));
+        Fd invitation(acceptWithin(peer.fd));
+        QVERIFY(chatLine.fd >= 0 && invitation.fd >= 0);
+        QTRY_VERIFY(Form3->ClientSocket1->socket()->connected());
+        QVERIFY(!button("Button1")->isEnabled());
+
+        edit("Edit3")->setText(QStringLiteral("Cześć"));
+        button("Button2")->click();
+        QCOMPARE(readWithin(chatLine.fd, 5), ToWindows1250(QStringLiteral("Cześć")));
+        QCOMPARE(lines(), QStringList{QStringLiteral("ty: Cześć")});
+
+        button("Button3")->click();
+        QTRY_VERIFY(Form3->ClientSocket2->socket()->connected());
+        QCOMPARE(readWithin(invitation.fd, kInvitationBytes.size()), kInvitationBytes);
+
+        chatLine.reset();
+        QTRY_VERIFY(button("Button1")->isEnabled());
+        QCOMPARE(m_boxes->shown.size(), 1);
+    }
+
+    // Closing the network window asks the same question as the single-player window.
+    void closeAsksFirst()
+    {
+        Form3->show();
+        m_boxes->answers = {IDNO};
+        QVERIFY(!Form3->close());
+        QCOMPARE(boxTexts(), QStringList{QStringLiteral("Nie chcesz już grać w Tralikona ? :(")});
+        QCOMPARE(m_boxes->shown[0].caption, QStringLiteral("Zamykanie programu"));
+        QVERIFY(Form3->isVisible());
+        QVERIFY(!m_application->Terminated());
+    }
+};
+
+QTEST_MAIN(TestNetwork)
+#include "tst_network.moc"
