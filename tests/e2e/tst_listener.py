@@ -1,0 +1,48 @@
+# SPDX-License-Identifier: MIT
+"""The real game's listener: it takes a peer's text before anything is clicked, and a second
+copy, finding the port taken, shows the error box captioned with the title and ends with 0."""
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+from x11 import Screen
+
+binary, pictures = sys.argv[1], sys.argv[2]
+title = os.path.basename(binary).split(".")[0]
+title = title[:1] + title[1:].lower()
+work = tempfile.mkdtemp()
+for name in ("Kamien.bmp", "Papier.bmp", "Nozyce.bmp"):
+    shutil.copy(os.path.join(pictures, name), work)
+
+first = subprocess.Popen([binary], cwd=work)
+second = None
+try:
+    screen = Screen()
+    menu = screen.wait_for("Form2")
+
+    peer = socket.create_connection(("127.0.0.1", 4444), timeout=5)
+    peer.sendall("Cześć, jest tu kto?".encode("cp1250"))
+    time.sleep(0.3)
+    assert first.poll() is None, "the game ended after a peer's text"
+
+    second = subprocess.Popen([binary], cwd=work)
+    box = screen.wait_for(title)
+    assert [t for t in screen.titles() if t == "Form2"] == ["Form2"], screen.titles()
+    screen.close(box)
+    assert second.wait(timeout=20) == 0
+    assert screen.titles().count("Form2") == 1, screen.titles()
+
+    peer.close()
+    screen.close(menu)
+    assert first.wait(timeout=20) == 0
+    print("listener before any click, second copy stops with the bind error: ok")
+finally:
+    for game in (first, second):
+        if game and game.poll() is None:
+            game.kill()
+            game.wait()
+    shutil.rmtree(work, ignore_errors=True)
