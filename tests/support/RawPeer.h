@@ -16,6 +16,10 @@
 #include <cerrno>
 #include <utility>
 
+// The invitation exactly as it goes over the wire.
+inline const QByteArray kInvitationBytes =
+    QByteArray::fromHex("437A792063686365737A20726F7A706F637AB963206772EA203F");
+
 inline constexpr int kWait = 5000;
 
 // The far end of each connection: plain POSIX sockets on loopback, so nothing of the layer

@@ -20,13 +20,6 @@
 
 #include <memory>
 
-namespace {
-
-const QByteArray kInvitationBytes =
-    QByteArray::fromHex("437A792063686365737A20726F7A706F637AB963206772EA203F");
-
-} // namespace
-
 class TestNetwork : public QObject {
     Q_OBJECT
 

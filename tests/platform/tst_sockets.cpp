@@ -1,0 +1,841 @@
+// SPDX-License-Identifier: MIT
+// The socket components against raw POSIX peers on loopback: bytes both ways, the connection's
+// life and its errors, and peers that misbehave. Every port is chosen by the operating system.
+#include "RawPeer.h"
+#include "ScriptedBoxes.h"
+
+#include "platform/Application.h"
+#include "platform/Sockets.h"
+#include "platform/Text.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Writes every event of a client into a list, in order.
+struct ClientLog {
+    QStringList events;
+    bool clearErrorCode = false;
+
+    void attach(TClientSocket& client)
+    {
+        client.OnConnecting = [this](QObject*, TCustomWinSocket*) { events << "connecting"; };
+        client.OnConnect = [this](QObject*, TCustomWinSocket*) { events << "connect"; };
+        client.OnDisconnect = [this](QObject*, TCustomWinSocket*) { events << "disconnect"; };
+        client.OnError = [this](QObject*, TCustomWinSocket*, TErrorEvent event, int& code) {
+            events << QStringLiteral("error %1 %2").arg(int(event)).arg(code);
+            if (clearErrorCode)
+                code = 0;
+        };
+    }
+};
+
+template <class F> QString raised(F&& call)
+{
+    try {
+        call();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QString();
+}
+
+QByteArray pattern(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char('a' + i % 26);
+    return bytes;
+}
+
+QList<int> openDescriptorList()
+{
+    QList<int> descriptors;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        const int own = dirfd(dir);
+        while (const dirent* entry = readdir(dir)) {
+            bool number = false;
+            const int fd = QByteArray(entry->d_name).toInt(&number);
+            if (number && fd != own)
+                descriptors << fd;
+        }
+        closedir(dir);
+    }
+    return descriptors;
+}
+
+// CPU time that the process spends while the loop runs idle for 200 ms: a notifier that fires
+// for ever keeps it busy the whole time, a quiet one costs next to nothing.
+qint64 busyMillisecondsWhileIdle()
+{
+    const auto cpu = [] {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+    };
+    const qint64 before = cpu();
+    QTest::qWait(200);
+    return cpu() - before;
+}
+
+} // namespace
+
+class TestSockets : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // The error texts carry strerror's words: read them in English, whatever the locale.
+        std::setlocale(LC_MESSAGES, "C");
+        // A send to a gone peer must not kill us: the test keeps SIGPIPE's default action.
+        std::signal(SIGPIPE, SIG_DFL);
+    }
+
+    void init()
+    {
+        m_application = std::make_unique<TApplication>();
+        m_boxes = std::make_unique<ScriptedBoxes>(*m_application);
+    }
+
+    void cleanup()
+    {
+        m_boxes.reset();
+        m_application.reset();
+        // Connections let go during a test are deleted from the loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The invitation leaves the client as exactly its 26 Windows-1250 bytes, in one piece.
+    void clientSendsWindows1250Bytes()
+    {
+        QCOMPARE(kInvitationBytes.size(), 26);
+        quint16 port = 0;
+        Fd listener(listenOnLoopback(&port));
+        TClientSocket client;
+        client.setAddress(QStringLiteral("127.0.0.1"));
+        client.setPort(port);
+        client.setActive(true);
+        Fd peer(acceptWithin(listener.fd));
+        QVERIFY(peer.fd >= 0);
+        QTRY_VERIFY(client.socket()->connected());
+
+        QCOMPARE(client.socket()->sendText(QStringLiteral("Czy chcesz rozpocząc grę ?")), 26);
+        QCOMPARE(readWithin(peer.fd, 26), kInvitationBytes);
+        QVERIFY(m_boxes->shown.isEmpty());
+    }
+
+    void listenerDecodesWaitingBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("invitation") << kInvitationBytes
+                                    << QStringLiteral("Czy chcesz rozpocząc grę ?");
+        // The zero byte is the list's business: the layer hands on all that came.
+        QTest::newRow("zero byte") << QByteArray("ab\0cd", 5) << QString::fromUtf16(u"ab\0cd", 5);
+        // Bytes the code page leaves undefined must still come out as some text.
+        QTest::newRow("undefined in the code page") << QByteArray("\x81\x98") << QString();
+    }
+
+    // A piece is the waiting bytes decoded from Windows-1250, with the peer's dotted address.
+    void listenerDecodesWaitingBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, expected);
+        TServerSocket server;
+        QStringList pieces;
+        QStringList addresses;
+        server.OnClientRead = [&](QObject* sender, TCustomWinSocket* socket) {
+            QCOMPARE(sender, &server);
+            pieces << socket->receiveText();
+            addresses << socket->remoteAddress();
+        };
+        server.setActive(true);
+        Fd peer(connectToLoopback(server.localPort()));
+        QVERIFY(sendAll(peer.fd, bytes));
+
+        QTRY_COMPARE(pieces.size(), 1);
+        if (expected.isNull())
+            QCOMPARE(pieces[0].size(), bytes.size());
+        else
+            QCOMPARE(pieces[0], expected);
+        QCOMPARE(addresses, QStringList{QStringLiteral("127.0.0.1")});
+        QVERIFY(m_boxes->shown.isEmpty());
+    }
+
+    // No framing: what is waiting at a notification is one piece, so two sends can merge and
+    // one message can come in two.
+    void piecesAreWhatIsWaiting()
+    {
+        TServerSocket server;
+        QStringList pieces;
+        server.OnClientRead = [&](QObject*, TCustomWinSocket* socket) {
+            pieces << socket->receiveText();
+        };
+        server.setActive(true);
+        Fd peer(connectToLoopback(server.localPort()));
+        QTRY_COMPARE(server.activeConnections(), 1);
+
+        QVERIFY(sendAll(peer.fd, "Czy "));
+        QVERIFY(sendAll(peer.fd, "chcesz"));
+        QTRY_COMPARE(pieces.size(), 1);
+        QCOMPARE(pieces[0], QStringLiteral("Czy chcesz"));
+
+        QVERIFY(sendAll(peer.fd, " rozpocz"));
+        QTRY_COMPARE(pieces.size(), 2);
+        QVERIFY(sendAll(peer.fd, QByteArray("\xB9" "c gr\xEA ?")));
+        QTRY_COMPARE(pieces.size(), 3);
+        QCOMPARE(pieces.join(QString()), QStringLiteral("Czy chcesz rozpocząc grę ?"));
+    }
+
+    // OnConnecting inside the activation and OnConnect only later; the port and address are
+    // fixed while active; deactivation closes at once with OnDisconnect before it returns.
+    void clientConnectsAndDeactivationClosesAtOnce()
+    {
+        quint16 port = 0;
+        Fd listener(listenOnLoopback(&port));
+        TClientSocket client;
+        ClientLog log;
+        log.attach(client);
+        QCOMPARE(client.socket()->sendText(QStringLiteral("lost")), 0); // not connected: nothing
+
+        client.setAddress(QStringLiteral("127.0.0.1"));
+        client.setPort(port);
+        client.setActive(true);
+        QCOMPARE(log.events, QStringList{"connecting"});
+        QVERIFY(client.isActive());
+        QTRY_COMPARE(log.events, (QStringList{"connecting", "connect"}));
+        QCOMPARE(client.socket()->remoteAddress(), QStringLiteral("127.0.0.1"));
+
+        const QString busy = QStringLiteral("Can't change value while socket is active");
+        QCOMPARE(raised([&] { client.setPort(1); }), busy);
+        QCOMPARE(raised([&] { client.setAddress(QStringLiteral("10.0.0.1")); }), busy);
+        QCOMPARE(client.port(), int(port));
+
+        Fd peer(acceptWithin(listener.fd));
+        client.setActive(false);
+        QCOMPARE(log.events, (QStringList{"connecting", "connect", "disconnect"}));
+        QVERIFY(!client.isActive());
+        QVERIFY(!client.socket()->connected());
+        QVERIFY(seesCloseWithin(peer.fd));
+
+        client.setActive(false); // not connected: untouched
+        QCOMPARE(log.events.size(), 3);
+        client.setPort(port + 1);
+        QVERIFY(m_boxes->shown.isEmpty());
+    }
+
+    // Deactivating while the connect is under way does not cancel it: OnConnect still comes.
+    void deactivationLeavesAnAttemptUnderWay()
+    {
+        quint16 port = 0;
+        Fd listener(listenOnLoopback(&port));
+        TClientSocket client;
+        ClientLog log;
+        log.attach(client);
+        client.setAddress(QStringLiteral("127.0.0.1"));
+        client.setPort(port);
+        client.setActive(true);
+        client.setActive(false);
+        QCOMPARE(log.events, QStringList{"connecting"});
+        QVERIFY(!client.isActive());
+        QTRY_COMPARE(log.events, (QStringList{"connecting", "connect"}));
+        QVERIFY(client.socket()->connected());
+    }
+
+    // A peer that closes normally: the client gets OnDisconnect, the listener drops the
+    // connection; neither shows a box nor reports a piece.
+    void peerClosingIsQuiet()
+    {
+        quint16 port = 0;
+        Fd listener(listenOnLoopback(&port));
+        TClientSocket client;
+        ClientLog log;
+        log.attach(client);
+        client.setAddress(QStringLiteral("127.0.0.1"));
+        client.setPort(port);
+        client.setActive(true);
+        Fd accepted(acceptWithin(listener.fd));
+        QTRY_COMPARE(log.events.size(), 2);
+        accepted.reset();
+        QTRY_COMPARE(log.events, (QStringList{"connecting", "connect", "disconnect"}));
+        QVERIFY(!client.isActive());
+
+        TServerSocket server;
+        int reads = 0;
+        server.OnClientRead = [&](QObject*, TCustomWinSocket* socket) {
+            socket->receiveText();
+            ++reads;
+        };
+        server.setActive(true);
+        Fd peer(connectToLoopback(server.localPort()));
+        QTRY_COMPARE(server.activeConnections(), 1);
+        peer.reset();
+        QTRY_COMPARE(server.activeConnections(), 0);
+        QCOMPARE(reads, 0);
+        QVERIFY(m_boxes->shown.isEmpty());
+    }
+
+    // A reset on the client's connection: OnError of the disconnect step, then the raise from
+    // the notification; the next deactivation closes what is left with OnDisconnect.
+    void clientPeerResetRaisesAsynchronousError()
+    {
+        quint16 port = 0;
+        Fd listener(listenOnLoopback(&port));
+        TClientSocket client;
+        ClientLog log;
+        log.attach(client);
+        client.setAddress(QStringLiteral("127.0.0.1"));
+        client.setPort(port);
+        client.setActive(true);
+        Fd accepted(acceptWithin(listener.fd));
+        QTRY_COMPARE(log.events.size(), 2);
+
+        reset(accepted.release());
+        QTRY_COMPARE(m_boxes->shown.size(), 1);
+        QCOMPARE(m_boxes->shown[0].text, QStringLiteral("Asynchronous socket error 104."));
+        QCOMPARE(m_boxes->shown[0].flags, MB_OK | MB_ICONERROR);
+        QCOMPARE(log.events, (QStringList{"connecting", "connect", "error 4 104"}));
+
+        client.setActive(false);
+        QCOMPARE(log.events.last(), QStringLiteral("disconnect"));
+        QVERIFY(!client.isActive());
+    }
+
+    void acceptedPeerResetRaisesAsynchronousError_data()
+    {
+        QTest::addColumn<bool>("errorHandler");
+        QTest::newRow("no error handler") << false;
+        QTest::newRow("error handler clears the code") << true;
+    }
+
+    // A reset on an accepted connection drops the connection and raises from its notification,
+    // unless an error handler clears the code.
+    void acceptedPeerResetRaisesAsynchronousError()
+    {
+        QFETCH(bool, errorHandler);
+        TServerSocket server;
+        int reads = 0;
+        QStringList errors;
+        server.OnClientRead = [&](QObject*, TCustomWinSocket*) { ++reads; };
+        if (errorHandler)
+            server.OnClientError = [&](QObject*, TCustomWinSocket*, TErrorEvent event, int& code) {
+                errors << QStringLiteral("error %1 %2").arg(int(event)).arg(code);
+                code = 0;
+            };
+        server.setActive(true);
+        const int peer = connectToLoopback(server.localPort());
+        QTRY_COMPARE(server.activeConnections(), 1);
+        reset(peer);
+        QTRY_COMPARE(server.activeConnections(), 0);
+        if (errorHandler) {
+            QCOMPARE(errors, QStringList{"error 4 104"});
+            QVERIFY(m_boxes->shown.isEmpty());
+        } else {
+            QCOMPARE(m_boxes->shown.size(), 1);
+            QCOMPARE(m_boxes->shown[0].text, QStringLiteral("Asynchronous socket error 104."));
+        }
+        QCOMPARE(reads, 0);
+        QVERIFY(server.isActive());
+    }
+
+    void refusedConnect_data()
+    {
+        QTest::addColumn<bool>("clearErrorCode");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("handler leaves the code") << false << 1;
+        QTest::newRow("handler clears the code") << true << 0;
+    }
+
+    // Nothing listening: OnError of the connect step with ECONNREFUSED, then the raise unless the
+    // handler cleared the code; no OnDisconnect, and the client is idle again.
+    void refusedConnect()
+    {
+        QFETCH(bool, clearErrorCode);
+        QFETCH(int, boxes);
+        quint16 port = 0;
+        Fd unused(boundOnLoopback(&port)); // holds the port, listens to nothing
+        TClientSocket client;
+        ClientLog log;
+        log.clearErrorCode = clearErrorCode;
+        log.attach(client);
+        client.setAddress(QStringLiteral("127.0.0.1"));
+        client.setPort(port);
+        client.setActive(true);
+        QTRY_COMPARE(log.events, (QStringList{"connecting", "error 3 111"}));
+        QTRY_COMPARE(m_boxes->shown.size(), boxes);
+        if (boxes)
+            QCOMPARE(m_boxes->shown[0].text, QStringLiteral("Asynchronous socket error 111."));
+        QVERIFY(!client.isActive());
+        client.setPort(port + 1); // idle, so this may change
+        QCOMPARE(log.events.size(), 2);
+    }
+
+    // An empty address: OnError of the lookup step with 1110, OnDisconnect, then the raise to
+    // the caller, and the client is idle.
+    void emptyAddressIsRefusedBeforeAnyAttempt()
+    {
+        TClientSocket client;
+        ClientLog log;
+        log.attach(client);
+        client.setPort(4444);
+        QCOMPARE(raised([&] { client.setActive(true); }), QStringLiteral("No address specified"));
+        QCOMPARE(log.events, (QStringList{"error 6 1110", "disconnect"}));
+        QVERIFY(!client.isActive());
+        QVERIFY(!client.socket()->connected());
+    }
+
+    void noNameLookup_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("host name") << "localhost";
+        QTest::newRow("not an address") << "abc";
+    }
+
+    // Text that is not a dotted address is never looked up: the target is 255.255.255.255,
+    // so even "localhost" does not reach a listener on this machine.
+    void noNameLookup()
+    {
+        QFETCH(QString, address);
+        TServerSocket server;
+        server.setActive(true);
+        TClientSocket client;
+        ClientLog log;
+        log.attach(client);
+        client.setAddress(address);
+        client.setPort(server.localPort());
+        const QString immediate = raised([&] { client.setActive(true); });
+        QCOMPARE(client.socket()->remoteAddress(), QStringLiteral("255.255.255.255"));
+        QTRY_VERIFY(!immediate.isEmpty() || !m_boxes->shown.isEmpty());
+
+        const QString text = immediate.isEmpty() ? m_boxes->shown[0].text : immediate;
+        static const QRegularExpression error(
+            QStringLiteral(R"(^(Windows socket error: .+ \(\d+\), on API 'connect'|)"
+                           R"(Asynchronous socket error \d+\.)$)"));
+        QVERIFY2(error.match(text).hasMatch(), qPrintable(text));
+        QVERIFY(!log.events.contains("connect"));
+        QCOMPARE(server.activeConnections(), 0);
+        QVERIFY(!client.isActive());
+    }
+
+    void portUsesTheLow16Bits_data()
+    {
+        QTest::addColumn<int>("above");
+        QTest::newRow("one above 65535, as 70000 gives 4464") << 65536;
+        QTest::newRow("negative, as -1 gives 65535") << -65536;
+        QTest::newRow("high bits set") << 0x7FFF0000;
+    }
+
+    // Only the port's low 16 bits count, for the client and the listener alike.
+    void portUsesTheLow16Bits()
+    {
+        QFETCH(int, above);
+        quint16 port = 0;
+        Fd listener(listenOnLoopback(&port));
+        TClientSocket client;
+        ClientLog log;
+        log.attach(client);
+        client.setAddress(QStringLiteral("127.0.0.1"));
+        client.setPort(int(port) + above);
+        QCOMPARE(client.port(), int(port) + above);
+        client.setActive(true);
+        QTRY_COMPARE(log.events, (QStringList{"connecting", "connect"}));
+
+        // The low bits of 65536 are 0: the operating system picks the port.
+        TServerSocket server;
+        server.setPort(65536);
+        server.setActive(true);
+        QVERIFY(server.localPort() != 0);
+        QCOMPARE(server.port(), 65536);
+    }
+
+    // Deactivating the listener closes every accepted connection, then stops listening.
+    void deactivatingListenerClosesAcceptedConnections()
+    {
+        TServerSocket server;
+        server.setActive(true);
+        const quint16 port = server.localPort();
+        std::vector<Fd> peers;
+        for (int i = 0; i < 3; ++i)
+            peers.emplace_back(connectToLoopback(port));
+        QTRY_COMPARE(server.activeConnections(), 3);
+
+        server.setActive(false);
+        QCOMPARE(server.activeConnections(), 0);
+        QVERIFY(!server.isActive());
+        for (const Fd& peer : peers)
+            QVERIFY(seesCloseWithin(peer.fd));
+        QCOMPARE(connectToLoopback(port), -1);
+        QCOMPARE(errno, ECONNREFUSED);
+        QCOMPARE(raised([&] { server.setActive(false); }), QString()); // closed: nothing to do
+    }
+
+    // A handler may close its own connection from inside the notification, as "Połącz" moves
+    // the listener while pieces arrive; nothing may be used after it is gone.
+    void handlerMayCloseItsOwnConnection()
+    {
+        TServerSocket server;
+        server.setActive(true);
+        const quint16 port = server.localPort();
+        server.setActive(false);
+        server.setPort(port);
+        server.setActive(true);
+        QStringList pieces;
+        server.OnClientRead = [&](QObject*, TCustomWinSocket* socket) {
+            pieces << socket->receiveText();
+            server.setActive(false);
+            server.setActive(true);
+            pieces << socket->receiveText(); // closed now: empty, no error
+        };
+        Fd first(connectToLoopback(port));
+        Fd second(connectToLoopback(port));
+        QTRY_COMPARE(server.activeConnections(), 2);
+        QVERIFY(sendAll(first.fd, "a"));
+        QVERIFY(sendAll(second.fd, "b"));
+        QTRY_VERIFY(!pieces.isEmpty());
+        QVERIFY(seesCloseWithin(first.fd));
+        QVERIFY(seesCloseWithin(second.fd));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(pieces.size(), 2);
+        QCOMPARE(pieces[1], QString());
+        QVERIFY(server.isActive());
+        QCOMPARE(server.localPort(), port);
+        QVERIFY(m_boxes->shown.isEmpty());
+
+        // The client's own handlers may close and reopen from inside its notifications.
+        quint16 rawPort = 0;
+        Fd listener(listenOnLoopback(&rawPort));
+        TClientSocket client;
+        int connects = 0;
+        client.OnConnect = [&](QObject*, TCustomWinSocket*) {
+            if (++connects == 1) {
+                client.setActive(false);
+                client.setActive(true);
+            }
+        };
+        client.setAddress(QStringLiteral("127.0.0.1"));
+        client.setPort(rawPort);
+        client.setActive(true);
+        QTRY_COMPARE(connects, 2);
+        QVERIFY(client.socket()->connected());
+    }
+
+    // Linux refuses a second live listener on the port even with SO_REUSEADDR, so a second copy
+    // still stops with the bind error.
+    void secondListenerOnThePortIsRefused()
+    {
+        TServerSocket first;
+        first.setActive(true);
+        TServerSocket second;
+        second.setPort(first.localPort());
+        const QString text = raised([&] { second.setActive(true); });
+        QCOMPARE(text, QStringLiteral("Windows socket error: Address already in use (98), "
+                                      "on API 'bind'"));
+        QCOMPARE(ErrorBoxText(text), text); // it ends in an apostrophe: the box adds no full stop
+        QVERIFY(!second.isActive());
+        QCOMPARE(second.localPort(), quint16(0));
+    }
+
+    // SO_REUSEADDR: a connection that our close left in TIME_WAIT does not hold up a listener
+    // reopened on the same port, as it would a plain bind.
+    void listenerRebindsOverTimeWait()
+    {
+        TServerSocket server;
+        server.setActive(true);
+        const quint16 port = server.localPort();
+        Fd peer(connectToLoopback(port));
+        QTRY_COMPARE(server.activeConnections(), 1);
+        server.setActive(false); // we close first, so our end goes to TIME_WAIT
+        server.setPort(port);
+        QVERIFY(seesCloseWithin(peer.fd));
+        peer.reset();
+
+        quint16 plainPort = port;
+        Fd plain(boundOnLoopback(&plainPort));
+        QCOMPARE(plain.fd, -1);
+        QCOMPARE(errno, EADDRINUSE);
+
+        QCOMPARE(raised([&] { server.setActive(true); }), QString());
+        QCOMPARE(server.localPort(), port);
+        Fd again(connectToLoopback(port));
+        QTRY_COMPARE(server.activeConnections(), 1);
+    }
+
+    // A peer that does not read: sendText returns at once with what the first send took, the
+    // rest waits in order, and all of it arrives once the peer reads.
+    void peerThatNeverReadsLosesNothing()
+    {
+        quint16 port = 0;
+        Fd listener(listenOnLoopback(&port));
+        TClientSocket client;
+        ClientLog log;
+        log.attach(client);
+        client.setAddress(QStringLiteral("127.0.0.1"));
+        client.setPort(port);
+        client.setActive(true);
+        Fd peer(acceptWithin(listener.fd));
+        QTRY_VERIFY(client.socket()->connected());
+
+        const QByteArray bulk = pattern(10 * 1000 * 1000);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const int taken = client.socket()->sendText(QString::fromLatin1(bulk));
+        QVERIFY(elapsed.elapsed() < 2000);
+        QVERIFY(taken > 0 && taken < bulk.size());
+        QCOMPARE(client.socket()->pendingBytes(), bulk.size() - taken);
+        QCOMPARE(client.socket()->sendText(QStringLiteral(" i koniec")), 0); // queued behind
+
+        const QByteArray expected = bulk + " i koniec";
+        const QByteArray received = readWithin(peer.fd, expected.size(), 20000);
+        QCOMPARE(received.size(), expected.size());
+        QVERIFY(received == expected);
+        QTRY_COMPARE(client.socket()->pendingBytes(), 0);
+        QCOMPARE(log.events, (QStringList{"connecting", "connect"}));
+        QVERIFY(m_boxes->shown.isEmpty());
+    }
+
+    // Unsent data has a bound (16 MiB): past it the connection is closed as a send error.
+    void pendingBeyondItsBoundClosesTheConnection()
+    {
+        quint16 port = 0;
+        Fd listener(listenOnLoopback(&port));
+        TClientSocket client;
+        ClientLog log;
+        log.attach(client);
+        client.setAddress(QStringLiteral("127.0.0.1"));
+        client.setPort(port);
+        client.setActive(true);
+        Fd peer(acceptWithin(listener.fd));
+        QTRY_VERIFY(client.socket()->connected());
+
+        // Nothing is dropped below the bound; the send that would pass it fails.
+        const QString chunk = QString::fromLatin1(pattern(1024 * 1024));
+        qsizetype accepted = 0;
+        QString text;
+        for (int i = 0; i < 64 && text.isEmpty(); ++i) {
+            text = raised([&] { client.socket()->sendText(chunk); });
+            if (text.isEmpty())
+                accepted += chunk.size();
+        }
+        QCOMPARE(text,
+                 QStringLiteral("Windows socket error: No buffer space available (105), "
+                                "on API 'send'"));
+        QVERIFY(accepted >= 16 * 1024 * 1024);
+        QCOMPARE(log.events, (QStringList{"connecting", "connect", "error 1 105", "disconnect"}));
+        QVERIFY(!client.isActive());
+        QCOMPARE(client.socket()->pendingBytes(), 0);
+    }
+
+    // 10 MB sent at once reach the handler intact, in as many pieces as it takes.
+    void tenMegabytesArriveIntact()
+    {
+        TServerSocket server;
+        QByteArray received;
+        int pieces = 0;
+        server.OnClientRead = [&](QObject*, TCustomWinSocket* socket) {
+            received += ToWindows1250(socket->receiveText());
+            ++pieces;
+        };
+        server.setActive(true);
+        Fd peer(connectToLoopback(server.localPort()));
+        const QByteArray bulk = pattern(10 * 1000 * 1000);
+        QVERIFY(sendAll(peer.fd, bulk, 20000));
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), bulk.size(), 20000);
+        QVERIFY(received == bulk);
+        QVERIFY(pieces >= 1);
+        QVERIFY(m_boxes->shown.isEmpty());
+    }
+
+    // A send on a connection that can no longer send gives EPIPE, reported as a send error,
+    // and never the SIGPIPE that would end the process.
+    void sendErrorNeverRaisesSigpipe()
+    {
+        quint16 port = 0;
+        Fd listener(listenOnLoopback(&port));
+        TClientSocket client;
+        ClientLog log;
+        log.attach(client);
+        client.setAddress(QStringLiteral("127.0.0.1"));
+        client.setPort(port);
+        client.setActive(true);
+        Fd peer(acceptWithin(listener.fd));
+        QTRY_VERIFY(client.socket()->connected());
+
+        ::shutdown(client.socket()->socketHandle(), SHUT_WR);
+        QCOMPARE(raised([&] { client.socket()->sendText(QStringLiteral("ty")); }),
+                 QStringLiteral("Windows socket error: Broken pipe (32), on API 'send'"));
+        QCOMPARE(log.events, (QStringList{"connecting", "connect", "error 1 32", "disconnect"}));
+        QVERIFY(!client.isActive());
+    }
+
+    // A receive error closes the accepted connection and raises naming "recv"; the handler ends
+    // there. The failure is made by putting a pipe under the connection's descriptor.
+    void receiveErrorClosesTheConnection()
+    {
+        TServerSocket server;
+        QStringList lines;
+        server.OnClientRead = [&](QObject*, TCustomWinSocket* socket) {
+            int pipeEnds[2];
+            QVERIFY(::pipe(pipeEnds) == 0);
+            QVERIFY(::write(pipeEnds[1], "xyz", 3) == 3);
+            ::dup2(pipeEnds[0], socket->socketHandle());
+            ::close(pipeEnds[0]);
+            ::close(pipeEnds[1]);
+            const QString piece = socket->receiveText();
+            lines << piece;
+        };
+        server.setActive(true);
+        Fd peer(connectToLoopback(server.localPort()));
+        QVERIFY(sendAll(peer.fd, "abc"));
+        QTRY_COMPARE(m_boxes->shown.size(), 1);
+        QCOMPARE(m_boxes->shown[0].text,
+                 QStringLiteral("Windows socket error: Socket operation on non-socket (88), "
+                                "on API 'recv'"));
+        QVERIFY(lines.isEmpty());
+        QCOMPARE(server.activeConnections(), 0);
+    }
+
+    // Every descriptor of the layer is non-blocking (a peer that never reads cannot stall a
+    // send) and closed on exec (nothing leaks into a started program): the listener, its spare,
+    // an accepted connection and a client's.
+    void descriptorsAreNonBlockingAndCloseOnExec()
+    {
+        const auto flagsOk = [](int fd, bool nonBlocking) {
+            const bool closeOnExec = ::fcntl(fd, F_GETFD) & FD_CLOEXEC;
+            return closeOnExec && (!nonBlocking || (::fcntl(fd, F_GETFL) & O_NONBLOCK));
+        };
+        const auto isSocket = [](int fd) {
+            int type = 0;
+            socklen_t length = sizeof type;
+            return ::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) == 0;
+        };
+        const QList<int> before = openDescriptorList();
+        TServerSocket server;
+        server.setActive(true);
+        QList<int> opened = openDescriptorList();
+        for (int fd : before)
+            opened.removeAll(fd);
+        QCOMPARE(opened.size(), 2); // the listening socket and its spare
+        for (int fd : opened)
+            QVERIFY(flagsOk(fd, isSocket(fd)));
+
+        bool acceptedOk = false;
+        server.OnClientRead = [&](QObject*, TCustomWinSocket* socket) {
+            acceptedOk = flagsOk(socket->socketHandle(), true);
+            socket->receiveText();
+        };
+        TClientSocket client;
+        client.setAddress(QStringLiteral("127.0.0.1"));
+        client.setPort(server.localPort());
+        client.setActive(true);
+        QVERIFY(flagsOk(client.socket()->socketHandle(), true));
+        QTRY_VERIFY(client.socket()->connected());
+        client.socket()->sendText(QStringLiteral("ty"));
+        QTRY_VERIFY(acceptedOk);
+    }
+
+    // Out of descriptors, accepting sheds each waiting connection through the spare descriptor
+    // (the peer sees the close) instead of leaving it queued and the notifier firing forever;
+    // with descriptors back, accepting goes on.
+    void acceptSurvivesDescriptorExhaustion()
+    {
+        TServerSocket server;
+        int reads = 0;
+        server.OnClientRead = [&](QObject*, TCustomWinSocket*) { ++reads; };
+        server.setActive(true);
+        const quint16 port = server.localPort();
+        // Made before the table fills up: connecting needs no new descriptor.
+        std::vector<Fd> peers;
+        for (int i = 0; i < 4; ++i)
+            peers.emplace_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+
+        rlimit saved{};
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &saved) == 0);
+        std::vector<int> fillers;
+        const auto restore = qScopeGuard([&] {
+            for (int fd : fillers)
+                ::close(fd);
+            ::setrlimit(RLIMIT_NOFILE, &saved);
+        });
+        rlimit low = saved;
+        low.rlim_cur = rlim_t(openDescriptorList().size() + 16);
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &low) == 0);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            fillers.push_back(fd);
+        QCOMPARE(errno, EMFILE);
+
+        for (Fd& peer : peers)
+            QVERIFY(connectTo(peer.fd, port));
+        for (Fd& peer : peers)
+            QVERIFY(seesCloseWithin(peer.fd));
+        QCOMPARE(server.activeConnections(), 0);
+        const qint64 busy = busyMillisecondsWhileIdle();
+        QVERIFY2(busy < 100, qPrintable(QStringLiteral("%1 ms of CPU in 200 ms").arg(busy)));
+
+        for (int fd : fillers)
+            ::close(fd);
+        fillers.clear();
+        Fd later(connectToLoopback(port));
+        QTRY_COMPARE(server.activeConnections(), 1);
+        QCOMPARE(reads, 0);
+        QVERIFY(m_boxes->shown.isEmpty());
+    }
+
+    // Many resets at once while each error box runs the loop: boxes nest only as deep as the
+    // application allows, the errors past that are dropped, and still every connection is
+    // closed and the listener goes on accepting.
+    void resetsWhileErrorBoxesAreOpen()
+    {
+        TServerSocket server;
+        server.setActive(true);
+        const quint16 port = server.localPort();
+        std::vector<int> peers;
+        for (int i = 0; i < 40; ++i) {
+            // One at a time: a full backlog would hold a blocking connect back for seconds.
+            peers.push_back(connectToLoopback(port));
+            QTRY_COMPARE(server.activeConnections(), i + 1);
+        }
+
+        m_boxes->whileOpen = [] { QCoreApplication::processEvents(); };
+        for (int peer : peers)
+            reset(peer);
+        QTRY_COMPARE(server.activeConnections(), 0);
+        QVERIFY(!m_boxes->shown.isEmpty());
+        QVERIFY(m_boxes->shown.size() < 40); // the boxes did nest, up to the bound
+        for (const auto& box : m_boxes->shown)
+            QCOMPARE(box.text, QStringLiteral("Asynchronous socket error 104."));
+
+        m_boxes->whileOpen = nullptr;
+        Fd later(connectToLoopback(port));
+        QTRY_COMPARE(server.activeConnections(), 1);
+    }
+
+private:
+    std::unique_ptr<TApplication> m_application;
+    std::unique_ptr<ScriptedBoxes> m_boxes;
+};
+
+QTEST_MAIN(TestSockets)
+#include "tst_sockets.moc"
