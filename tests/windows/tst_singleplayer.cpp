@@ -8,6 +8,7 @@
 #include "platform/SpeedButton.h"
 #include "platform/SpinEdit.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -128,6 +129,18 @@ private slots:
         QVERIFY(throwButtonsEnabled());
         QVERIFY(!image()->isVisible());
         QCOMPARE(result(), QString());
+    }
+
+    // The one test that waits the real pause out: the throws open no sooner than 750 ms after
+    // "START" (the other tests fire the tick themselves).
+    void realPauseBeforeTheThrows()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        start()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(throwButtonsEnabled(), 5000);
+        QVERIFY2(clock.elapsed() >= 745, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!Form1->Timer1->isEnabled());
     }
 
     // One game: counted, the computer's picture shown, the result and the winner's score.
