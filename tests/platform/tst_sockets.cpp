@@ -51,6 +51,76 @@ struct ClientLog {
     }
 };
 
+// What the raw socket on the client's port does: listen, or only hold the port.
+enum class Far { Listening, BoundOnly };
+
+// A client with its events logged, and a raw socket of ours on a loopback port for it to reach.
+// The client is not aimed or activated yet, so a test can look at it idle first.
+struct LoopbackClient {
+    explicit LoopbackClient(Far far = Far::Listening)
+        : listener(far == Far::Listening ? listenOnLoopback(&port) : boundOnLoopback(&port))
+    {
+        log.attach(client);
+    }
+
+    void aimAt(int target)
+    {
+        client.setAddress(QStringLiteral("127.0.0.1"));
+        client.setPort(target);
+    }
+    // Aims at the raw socket and starts the connect: OnConnecting comes inside this call.
+    void activate()
+    {
+        aimAt(port);
+        client.setActive(true);
+    }
+    // The far end of the connect under way; -1 when none came in time.
+    Fd accept() const { return Fd(acceptWithin(listener.fd)); }
+
+    quint16 port = 0; // set by the listener's initialiser, so declared before it
+    Fd listener;
+    TClientSocket client;
+    ClientLog log;
+};
+
+// The same client activated, with the far end already accepted; the test still waits for the
+// client to see the connection.
+struct ConnectedClient : LoopbackClient {
+    ConnectedClient() : peer(activateAndAccept()) {}
+
+    Fd peer;
+
+private:
+    Fd activateAndAccept()
+    {
+        activate();
+        return accept();
+    }
+};
+
+// A listener on a port the system picks, keeping every piece it is handed with the sender and
+// the peer's address, in order.
+struct PieceListener {
+    PieceListener()
+    {
+        server.OnClientRead = [this](QObject* sender, TCustomWinSocket* socket) {
+            senders << sender;
+            pieces << socket->receiveText();
+            addresses << socket->remoteAddress();
+        };
+        server.setActive(true);
+    }
+
+    // A raw peer, connected when this returns (loopback completes the connect at once); the
+    // listener accepts it from the loop.
+    Fd connectPeer() const { return Fd(connectToLoopback(server.localPort())); }
+
+    TServerSocket server;
+    QList<QObject*> senders;
+    QStringList pieces;
+    QStringList addresses;
+};
+
 template <class F> QString raised(F&& call)
 {
     try {
@@ -132,18 +202,12 @@ private slots:
     void clientSendsWindows1250Bytes()
     {
         QCOMPARE(kInvitationBytes.size(), 26);
-        quint16 port = 0;
-        Fd listener(listenOnLoopback(&port));
-        TClientSocket client;
-        client.setAddress(QStringLiteral("127.0.0.1"));
-        client.setPort(port);
-        client.setActive(true);
-        Fd peer(acceptWithin(listener.fd));
-        QVERIFY(peer.fd >= 0);
-        QTRY_VERIFY(client.socket()->connected());
+        ConnectedClient link;
+        QVERIFY(link.peer.fd >= 0);
+        QTRY_VERIFY(link.client.socket()->connected());
 
-        QCOMPARE(client.socket()->sendText(QStringLiteral("Czy chcesz rozpocząc grę ?")), 26);
-        QCOMPARE(readWithin(peer.fd, 26), kInvitationBytes);
+        QCOMPARE(link.client.socket()->sendText(QStringLiteral("Czy chcesz rozpocząc grę ?")), 26);
+        QCOMPARE(readWithin(link.peer.fd, 26), kInvitationBytes);
         QVERIFY(m_boxes->shown.isEmpty());
     }
 
@@ -164,24 +228,17 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, expected);
-        TServerSocket server;
-        QStringList pieces;
-        QStringList addresses;
-        server.OnClientRead = [&](QObject* sender, TCustomWinSocket* socket) {
-            QCOMPARE(sender, &server);
-            pieces << socket->receiveText();
-            addresses << socket->remoteAddress();
-        };
-        server.setActive(true);
-        Fd peer(connectToLoopback(server.localPort()));
+        PieceListener listener;
+        Fd peer(listener.connectPeer());
         QVERIFY(sendAll(peer.fd, bytes));
 
-        QTRY_COMPARE(pieces.size(), 1);
+        QTRY_COMPARE(listener.pieces.size(), 1);
+        QCOMPARE(listener.senders, QList<QObject*>{&listener.server});
         if (expected.isNull())
-            QCOMPARE(pieces[0].size(), bytes.size());
+            QCOMPARE(listener.pieces[0].size(), bytes.size());
         else
-            QCOMPARE(pieces[0], expected);
-        QCOMPARE(addresses, QStringList{QStringLiteral("127.0.0.1")});
+            QCOMPARE(listener.pieces[0], expected);
+        QCOMPARE(listener.addresses, QStringList{QStringLiteral("127.0.0.1")});
         QVERIFY(m_boxes->shown.isEmpty());
     }
 
@@ -189,112 +246,84 @@ private slots:
     // one message can come in two.
     void piecesAreWhatIsWaiting()
     {
-        TServerSocket server;
-        QStringList pieces;
-        server.OnClientRead = [&](QObject*, TCustomWinSocket* socket) {
-            pieces << socket->receiveText();
-        };
-        server.setActive(true);
-        Fd peer(connectToLoopback(server.localPort()));
-        QTRY_COMPARE(server.activeConnections(), 1);
+        PieceListener listener;
+        Fd peer(listener.connectPeer());
+        QTRY_COMPARE(listener.server.activeConnections(), 1);
 
         QVERIFY(sendAll(peer.fd, "Czy "));
         QVERIFY(sendAll(peer.fd, "chcesz"));
-        QTRY_COMPARE(pieces.size(), 1);
-        QCOMPARE(pieces[0], QStringLiteral("Czy chcesz"));
+        QTRY_COMPARE(listener.pieces.size(), 1);
+        QCOMPARE(listener.pieces[0], QStringLiteral("Czy chcesz"));
 
         QVERIFY(sendAll(peer.fd, " rozpocz"));
-        QTRY_COMPARE(pieces.size(), 2);
+        QTRY_COMPARE(listener.pieces.size(), 2);
         QVERIFY(sendAll(peer.fd, QByteArray("\xB9" "c gr\xEA ?")));
-        QTRY_COMPARE(pieces.size(), 3);
-        QCOMPARE(pieces.join(QString()), QStringLiteral("Czy chcesz rozpocząc grę ?"));
+        QTRY_COMPARE(listener.pieces.size(), 3);
+        QCOMPARE(listener.pieces.join(QString()), QStringLiteral("Czy chcesz rozpocząc grę ?"));
     }
 
     // OnConnecting inside the activation and OnConnect only later; the port and address are
     // fixed while active; deactivation closes at once with OnDisconnect before it returns.
     void clientConnectsAndDeactivationClosesAtOnce()
     {
-        quint16 port = 0;
-        Fd listener(listenOnLoopback(&port));
-        TClientSocket client;
-        ClientLog log;
-        log.attach(client);
+        LoopbackClient link;
+        TClientSocket& client = link.client;
         QCOMPARE(client.socket()->sendText(QStringLiteral("lost")), 0); // not connected: nothing
 
-        client.setAddress(QStringLiteral("127.0.0.1"));
-        client.setPort(port);
-        client.setActive(true);
-        QCOMPARE(log.events, QStringList{"connecting"});
+        link.activate();
+        QCOMPARE(link.log.events, QStringList{"connecting"});
         QVERIFY(client.isActive());
-        QTRY_COMPARE(log.events, (QStringList{"connecting", "connect"}));
+        QTRY_COMPARE(link.log.events, (QStringList{"connecting", "connect"}));
         QCOMPARE(client.socket()->remoteAddress(), QStringLiteral("127.0.0.1"));
 
         const QString busy = QStringLiteral("Can't change value while socket is active");
         QCOMPARE(raised([&] { client.setPort(1); }), busy);
         QCOMPARE(raised([&] { client.setAddress(QStringLiteral("10.0.0.1")); }), busy);
-        QCOMPARE(client.port(), int(port));
+        QCOMPARE(client.port(), int(link.port));
 
-        Fd peer(acceptWithin(listener.fd));
+        Fd peer(link.accept());
         client.setActive(false);
-        QCOMPARE(log.events, (QStringList{"connecting", "connect", "disconnect"}));
+        QCOMPARE(link.log.events, (QStringList{"connecting", "connect", "disconnect"}));
         QVERIFY(!client.isActive());
         QVERIFY(!client.socket()->connected());
         QVERIFY(seesCloseWithin(peer.fd));
 
         client.setActive(false); // not connected: untouched
-        QCOMPARE(log.events.size(), 3);
-        client.setPort(port + 1);
+        QCOMPARE(link.log.events.size(), 3);
+        client.setPort(link.port + 1);
         QVERIFY(m_boxes->shown.isEmpty());
     }
 
     // Deactivating while the connect is under way does not cancel it: OnConnect still comes.
     void deactivationLeavesAnAttemptUnderWay()
     {
-        quint16 port = 0;
-        Fd listener(listenOnLoopback(&port));
-        TClientSocket client;
-        ClientLog log;
-        log.attach(client);
-        client.setAddress(QStringLiteral("127.0.0.1"));
-        client.setPort(port);
-        client.setActive(true);
-        client.setActive(false);
-        QCOMPARE(log.events, QStringList{"connecting"});
-        QVERIFY(!client.isActive());
-        QTRY_COMPARE(log.events, (QStringList{"connecting", "connect"}));
-        QVERIFY(client.socket()->connected());
+        LoopbackClient link;
+        link.activate();
+        link.client.setActive(false);
+        QCOMPARE(link.log.events, QStringList{"connecting"});
+        QVERIFY(!link.client.isActive());
+        QTRY_COMPARE(link.log.events, (QStringList{"connecting", "connect"}));
+        QVERIFY(link.client.socket()->connected());
     }
 
     // A peer that closes normally: the client gets OnDisconnect, the listener drops the
     // connection; neither shows a box nor reports a piece.
     void peerClosingIsQuiet()
     {
-        quint16 port = 0;
-        Fd listener(listenOnLoopback(&port));
-        TClientSocket client;
-        ClientLog log;
-        log.attach(client);
-        client.setAddress(QStringLiteral("127.0.0.1"));
-        client.setPort(port);
-        client.setActive(true);
-        Fd accepted(acceptWithin(listener.fd));
-        QTRY_COMPARE(log.events.size(), 2);
+        LoopbackClient link;
+        link.activate();
+        Fd accepted(link.accept());
+        QTRY_COMPARE(link.log.events.size(), 2);
         accepted.reset();
-        QTRY_COMPARE(log.events, (QStringList{"connecting", "connect", "disconnect"}));
-        QVERIFY(!client.isActive());
+        QTRY_COMPARE(link.log.events, (QStringList{"connecting", "connect", "disconnect"}));
+        QVERIFY(!link.client.isActive());
 
-        TServerSocket server;
-        int reads = 0;
-        server.OnClientRead = [&](QObject*, TCustomWinSocket* socket) {
-            socket->receiveText();
-            ++reads;
-        };
-        server.setActive(true);
-        Fd peer(connectToLoopback(server.localPort()));
-        QTRY_COMPARE(server.activeConnections(), 1);
+        PieceListener listener;
+        Fd peer(listener.connectPeer());
+        QTRY_COMPARE(listener.server.activeConnections(), 1);
         peer.reset();
-        QTRY_COMPARE(server.activeConnections(), 0);
-        QCOMPARE(reads, 0);
+        QTRY_COMPARE(listener.server.activeConnections(), 0);
+        QCOMPARE(listener.pieces.size(), 0);
         QVERIFY(m_boxes->shown.isEmpty());
     }
 
@@ -302,26 +331,20 @@ private slots:
     // the notification; the next deactivation closes what is left with OnDisconnect.
     void clientPeerResetRaisesAsynchronousError()
     {
-        quint16 port = 0;
-        Fd listener(listenOnLoopback(&port));
-        TClientSocket client;
-        ClientLog log;
-        log.attach(client);
-        client.setAddress(QStringLiteral("127.0.0.1"));
-        client.setPort(port);
-        client.setActive(true);
-        Fd accepted(acceptWithin(listener.fd));
-        QTRY_COMPARE(log.events.size(), 2);
+        LoopbackClient link;
+        link.activate();
+        Fd accepted(link.accept());
+        QTRY_COMPARE(link.log.events.size(), 2);
 
         reset(accepted.release());
         QTRY_COMPARE(m_boxes->shown.size(), 1);
         QCOMPARE(m_boxes->shown[0].text, QStringLiteral("Asynchronous socket error 104."));
         QCOMPARE(m_boxes->shown[0].flags, MB_OK | MB_ICONERROR);
-        QCOMPARE(log.events, (QStringList{"connecting", "connect", "error 4 104"}));
+        QCOMPARE(link.log.events, (QStringList{"connecting", "connect", "error 4 104"}));
 
-        client.setActive(false);
-        QCOMPARE(log.events.last(), QStringLiteral("disconnect"));
-        QVERIFY(!client.isActive());
+        link.client.setActive(false);
+        QCOMPARE(link.log.events.last(), QStringLiteral("disconnect"));
+        QVERIFY(!link.client.isActive());
     }
 
     void acceptedPeerResetRaisesAsynchronousError_data()
@@ -336,19 +359,17 @@ private slots:
     void acceptedPeerResetRaisesAsynchronousError()
     {
         QFETCH(bool, errorHandler);
-        TServerSocket server;
-        int reads = 0;
+        PieceListener listener;
+        TServerSocket& server = listener.server;
         QStringList errors;
-        server.OnClientRead = [&](QObject*, TCustomWinSocket*) { ++reads; };
         if (errorHandler)
             server.OnClientError = [&](QObject*, TCustomWinSocket*, TErrorEvent event, int& code) {
                 errors << QStringLiteral("error %1 %2").arg(int(event)).arg(code);
                 code = 0;
             };
-        server.setActive(true);
-        const int peer = connectToLoopback(server.localPort());
+        Fd peer(listener.connectPeer());
         QTRY_COMPARE(server.activeConnections(), 1);
-        reset(peer);
+        reset(peer.release());
         QTRY_COMPARE(server.activeConnections(), 0);
         if (errorHandler) {
             QCOMPARE(errors, QStringList{"error 4 104"});
@@ -357,7 +378,7 @@ private slots:
             QCOMPARE(m_boxes->shown.size(), 1);
             QCOMPARE(m_boxes->shown[0].text, QStringLiteral("Asynchronous socket error 104."));
         }
-        QCOMPARE(reads, 0);
+        QCOMPARE(listener.pieces.size(), 0);
         QVERIFY(server.isActive());
     }
 
@@ -375,22 +396,16 @@ private slots:
     {
         QFETCH(bool, clearErrorCode);
         QFETCH(int, boxes);
-        quint16 port = 0;
-        Fd unused(boundOnLoopback(&port)); // holds the port, listens to nothing
-        TClientSocket client;
-        ClientLog log;
-        log.clearErrorCode = clearErrorCode;
-        log.attach(client);
-        client.setAddress(QStringLiteral("127.0.0.1"));
-        client.setPort(port);
-        client.setActive(true);
-        QTRY_COMPARE(log.events, (QStringList{"connecting", "error 3 111"}));
+        LoopbackClient link(Far::BoundOnly); // holds the port, listens to nothing
+        link.log.clearErrorCode = clearErrorCode;
+        link.activate();
+        QTRY_COMPARE(link.log.events, (QStringList{"connecting", "error 3 111"}));
         QTRY_COMPARE(m_boxes->shown.size(), boxes);
         if (boxes)
             QCOMPARE(m_boxes->shown[0].text, QStringLiteral("Asynchronous socket error 111."));
-        QVERIFY(!client.isActive());
-        client.setPort(port + 1); // idle, so this may change
-        QCOMPARE(log.events.size(), 2);
+        QVERIFY(!link.client.isActive());
+        link.client.setPort(link.port + 1); // idle, so this may change
+        QCOMPARE(link.log.events.size(), 2);
     }
 
     // An empty address: OnError of the lookup step with 1110, OnDisconnect, then the raise to
@@ -452,16 +467,11 @@ private slots:
     void portUsesTheLow16Bits()
     {
         QFETCH(int, above);
-        quint16 port = 0;
-        Fd listener(listenOnLoopback(&port));
-        TClientSocket client;
-        ClientLog log;
-        log.attach(client);
-        client.setAddress(QStringLiteral("127.0.0.1"));
-        client.setPort(int(port) + above);
-        QCOMPARE(client.port(), int(port) + above);
-        client.setActive(true);
-        QTRY_COMPARE(log.events, (QStringList{"connecting", "connect"}));
+        LoopbackClient link;
+        link.aimAt(int(link.port) + above);
+        QCOMPARE(link.client.port(), int(link.port) + above);
+        link.client.setActive(true);
+        QTRY_COMPARE(link.log.events, (QStringList{"connecting", "connect"}));
 
         // The low bits of 65536 are 0: the operating system picks the port.
         TServerSocket server;
@@ -525,19 +535,16 @@ private slots:
         QVERIFY(m_boxes->shown.isEmpty());
 
         // The client's own handlers may close and reopen from inside its notifications.
-        quint16 rawPort = 0;
-        Fd listener(listenOnLoopback(&rawPort));
-        TClientSocket client;
+        LoopbackClient link;
+        TClientSocket& client = link.client;
         int connects = 0;
-        client.OnConnect = [&](QObject*, TCustomWinSocket*) {
+        client.OnConnect = [&](QObject*, TCustomWinSocket*) { // in place of the log's
             if (++connects == 1) {
                 client.setActive(false);
                 client.setActive(true);
             }
         };
-        client.setAddress(QStringLiteral("127.0.0.1"));
-        client.setPort(rawPort);
-        client.setActive(true);
+        link.activate();
         QTRY_COMPARE(connects, 2);
         QVERIFY(client.socket()->connected());
     }
@@ -587,55 +594,41 @@ private slots:
     // rest waits in order, and all of it arrives once the peer reads.
     void peerThatNeverReadsLosesNothing()
     {
-        quint16 port = 0;
-        Fd listener(listenOnLoopback(&port));
-        TClientSocket client;
-        ClientLog log;
-        log.attach(client);
-        client.setAddress(QStringLiteral("127.0.0.1"));
-        client.setPort(port);
-        client.setActive(true);
-        Fd peer(acceptWithin(listener.fd));
-        QTRY_VERIFY(client.socket()->connected());
+        ConnectedClient link;
+        TCustomWinSocket* connection = link.client.socket();
+        QTRY_VERIFY(connection->connected());
 
         const QByteArray bulk = pattern(10 * 1000 * 1000);
         QElapsedTimer elapsed;
         elapsed.start();
-        const int taken = client.socket()->sendText(QString::fromLatin1(bulk));
+        const int taken = connection->sendText(QString::fromLatin1(bulk));
         QVERIFY(elapsed.elapsed() < 2000);
         QVERIFY(taken > 0 && taken < bulk.size());
-        QCOMPARE(client.socket()->pendingBytes(), bulk.size() - taken);
-        QCOMPARE(client.socket()->sendText(QStringLiteral(" i koniec")), 0); // queued behind
+        QCOMPARE(connection->pendingBytes(), bulk.size() - taken);
+        QCOMPARE(connection->sendText(QStringLiteral(" i koniec")), 0); // queued behind
 
         const QByteArray expected = bulk + " i koniec";
-        const QByteArray received = readWithin(peer.fd, expected.size(), 20000);
+        const QByteArray received = readWithin(link.peer.fd, expected.size(), 20000);
         QCOMPARE(received.size(), expected.size());
         QVERIFY(received == expected);
-        QTRY_COMPARE(client.socket()->pendingBytes(), 0);
-        QCOMPARE(log.events, (QStringList{"connecting", "connect"}));
+        QTRY_COMPARE(connection->pendingBytes(), 0);
+        QCOMPARE(link.log.events, (QStringList{"connecting", "connect"}));
         QVERIFY(m_boxes->shown.isEmpty());
     }
 
     // Unsent data has a bound (16 MiB): past it the connection is closed as a send error.
     void pendingBeyondItsBoundClosesTheConnection()
     {
-        quint16 port = 0;
-        Fd listener(listenOnLoopback(&port));
-        TClientSocket client;
-        ClientLog log;
-        log.attach(client);
-        client.setAddress(QStringLiteral("127.0.0.1"));
-        client.setPort(port);
-        client.setActive(true);
-        Fd peer(acceptWithin(listener.fd));
-        QTRY_VERIFY(client.socket()->connected());
+        ConnectedClient link;
+        TCustomWinSocket* connection = link.client.socket();
+        QTRY_VERIFY(connection->connected());
 
         // Nothing is dropped below the bound; the send that would pass it fails.
         const QString chunk = QString::fromLatin1(pattern(1024 * 1024));
         qsizetype accepted = 0;
         QString text;
         for (int i = 0; i < 64 && text.isEmpty(); ++i) {
-            text = raised([&] { client.socket()->sendText(chunk); });
+            text = raised([&] { connection->sendText(chunk); });
             if (text.isEmpty())
                 accepted += chunk.size();
         }
@@ -643,9 +636,10 @@ private slots:
                  QStringLiteral("Windows socket error: No buffer space available (105), "
                                 "on API 'send'"));
         QVERIFY(accepted >= 16 * 1024 * 1024);
-        QCOMPARE(log.events, (QStringList{"connecting", "connect", "error 1 105", "disconnect"}));
-        QVERIFY(!client.isActive());
-        QCOMPARE(client.socket()->pendingBytes(), 0);
+        QCOMPARE(link.log.events,
+                 (QStringList{"connecting", "connect", "error 1 105", "disconnect"}));
+        QVERIFY(!link.client.isActive());
+        QCOMPARE(connection->pendingBytes(), 0);
     }
 
     // 10 MB sent at once reach the handler intact, in as many pieces as it takes.
@@ -672,22 +666,16 @@ private slots:
     // and never the SIGPIPE that would end the process.
     void sendErrorNeverRaisesSigpipe()
     {
-        quint16 port = 0;
-        Fd listener(listenOnLoopback(&port));
-        TClientSocket client;
-        ClientLog log;
-        log.attach(client);
-        client.setAddress(QStringLiteral("127.0.0.1"));
-        client.setPort(port);
-        client.setActive(true);
-        Fd peer(acceptWithin(listener.fd));
-        QTRY_VERIFY(client.socket()->connected());
+        ConnectedClient link;
+        TCustomWinSocket* connection = link.client.socket();
+        QTRY_VERIFY(connection->connected());
 
-        ::shutdown(client.socket()->socketHandle(), SHUT_WR);
-        QCOMPARE(raised([&] { client.socket()->sendText(QStringLiteral("ty")); }),
+        ::shutdown(connection->socketHandle(), SHUT_WR);
+        QCOMPARE(raised([&] { connection->sendText(QStringLiteral("ty")); }),
                  QStringLiteral("Windows socket error: Broken pipe (32), on API 'send'"));
-        QCOMPARE(log.events, (QStringList{"connecting", "connect", "error 1 32", "disconnect"}));
-        QVERIFY(!client.isActive());
+        QCOMPARE(link.log.events,
+                 (QStringList{"connecting", "connect", "error 1 32", "disconnect"}));
+        QVERIFY(!link.client.isActive());
     }
 
     // A receive error closes the accepted connection and raises naming "recv"; the handler ends
@@ -761,10 +749,8 @@ private slots:
     // with descriptors back, accepting goes on.
     void acceptSurvivesDescriptorExhaustion()
     {
-        TServerSocket server;
-        int reads = 0;
-        server.OnClientRead = [&](QObject*, TCustomWinSocket*) { ++reads; };
-        server.setActive(true);
+        PieceListener listener;
+        TServerSocket& server = listener.server;
         const quint16 port = server.localPort();
         // Made before the table fills up: connecting needs no new descriptor.
         std::vector<Fd> peers;
@@ -799,7 +785,7 @@ private slots:
         fillers.clear();
         Fd later(connectToLoopback(port));
         QTRY_COMPARE(server.activeConnections(), 1);
-        QCOMPARE(reads, 0);
+        QCOMPARE(listener.pieces.size(), 0);
         QVERIFY(m_boxes->shown.isEmpty());
     }
 
