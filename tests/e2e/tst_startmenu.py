@@ -1,11 +1,13 @@
 # SPDX-License-Identifier: MIT
 """The real game under Xvfb: the start menu comes up alone, the beta notice shows, the
-single-player window replaces the menu, and Yes to the close question ends with exit code 0."""
+single-player window replaces the menu, a match is played with the mouse, and Yes to the close
+question ends with exit code 0."""
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 from x11 import Screen
 
@@ -29,6 +31,16 @@ try:
     screen.click(menu, 92, 164)  # SinglePlayer
     game_window = screen.wait_for("Tralikon")
     screen.wait_for("Form2", present=False)
+
+    # A one-game match with the mouse: START, the pause, a throw, the verdict; Yes resets.
+    screen.click(game_window, 396, 36)
+    time.sleep(1.0)
+    screen.click(game_window, 60, 340)
+    verdict = screen.wait_for("Koniec Gry")
+    screen.click(verdict, 1, 1)
+    screen.key("Return")
+    screen.wait_for("Koniec Gry", present=False)
+    assert game.poll() is None, "Yes ended the game"
 
     screen.close(game_window)
     question = screen.wait_for("Zamykanie programu")
