@@ -2,7 +2,8 @@
 // One copy of the network window with its controls driven from standard input, one command a
 // line, so that a test can play the user on two hosts:
 //   connect ADDRESS PORT | say TEXT | start | show
-// "show" prints the chat lines, the error boxes so far and whether "Połącz" is enabled.
+// "show" prints the chat lines, the error boxes so far, whether "Połącz" is enabled and
+// whether both clients are connected.
 #include "ScriptedBoxes.h"
 
 #include "Unit3.h"
@@ -37,8 +38,10 @@ void show(const ScriptedBoxes& boxes)
         std::printf("line %s\n", chat->line(i).toUtf8().constData());
     for (const auto& box : boxes.shown)
         std::printf("box %s\n", box.text.toUtf8().constData());
-    std::printf("connect-enabled %d\nend\n",
+    std::printf("connect-enabled %d\n",
                 int(Form3->findChild<QPushButton*>(QStringLiteral("Button1"))->isEnabled()));
+    std::printf("connected %d\nend\n", int(Form3->ClientSocket1->socket()->connected() &&
+                                           Form3->ClientSocket2->socket()->connected()));
     std::fflush(stdout);
 }
 

@@ -29,7 +29,7 @@ class Peer:
 
     def show(self):
         self.do("show")
-        lines, boxes, enabled = [], [], None
+        lines, boxes, enabled, self.connected = [], [], None, False
         for row in self.p.stdout:
             row = row.rstrip("\n")
             if row == "end":
@@ -41,6 +41,8 @@ class Peer:
                 boxes.append(value)
             elif kind == "connect-enabled":
                 enabled = value == "1"
+            elif kind == "connected":
+                self.connected = value == "1"
         raise AssertionError("the peer ended")
 
     def wait_until(self, check, what, timeout=10.0):
@@ -84,7 +86,7 @@ try:
 
     # 1. A calls B: A's two clients connect, A's listener is reopened on 4444.
     a.do(f"connect {ib} 4444")
-    a.wait_until(lambda l, x, e: e is False, "A's Połącz stayed enabled")
+    a.wait_until(lambda l, x, e: e is False and a.connected, "A's clients never connected")
     # 2. A chat line: "ty: " here, A's address there.
     a.do("say Cześć, tu A")
     b.wait_until(lambda l, x, e: f"{ia}: Cześć, tu A" in l, "B never got A's line")
@@ -95,6 +97,7 @@ try:
     # 4. B calls A: B's listener is reopened, which closes A's connections to B.
     b.do(f"connect {ia} 4444")
     a.wait_until(lambda l, x, e: e is True, "A's Połącz never came back")
+    b.wait_until(lambda l, x, e: b.connected, "B's clients never connected")
     b.do("say Hej A")
     a.wait_until(lambda l, x, e: f"{ib}: Hej A" in l, "A never got B's line")
     # A's text now goes nowhere until A calls again.
