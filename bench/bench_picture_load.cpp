@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+// Loading the computer's picture as every game does: TImage::loadFromFile reads the 73x73 BMP
+// afresh and checks and decodes it, against a baseline measured in the same run, decoding the
+// same bytes already in memory with QImage::loadFromData. Prints the median time per load of
+// each and the ratio; asserts nothing about time.
+//
+//   TRALIKON_BENCH_LOADS  loads per run (default 2000)
+//   TRALIKON_BENCH_REPS   runs of each kind, interleaved (default 5)
+//   TRALIKON_PICTURES_DIR where Kamien.bmp is (default: the source tree's pictures)
+#include "BenchSupport.h"
+
+#include "platform/Image.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+int main(int argc, char* argv[])
+{
+    runWithoutDisplay();
+    QApplication application(argc, argv);
+
+    const int loads = setting("TRALIKON_BENCH_LOADS", 2000);
+    const int repetitions = setting("TRALIKON_BENCH_REPS", 5);
+    QString directory = qEnvironmentVariable("TRALIKON_PICTURES_DIR");
+    if (directory.isEmpty())
+        directory = QStringLiteral(TRALIKON_SOURCE_PICTURES);
+    const QString path = directory + QStringLiteral("/Kamien.bmp");
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
+        return 1;
+    }
+    const QByteArray bytes = file.readAll();
+
+    TImage image;
+    image.loadFromFile(path);
+    QImage decoded;
+    if (!decoded.loadFromData(bytes, "BMP") || image.picture() != decoded) {
+        std::fprintf(stderr, "the two ways give different pictures\n");
+        return 1;
+    }
+
+    std::vector<double> fromFile;
+    std::vector<double> fromMemory;
+    for (int r = 0; r < repetitions; ++r) {
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < loads; ++i)
+            image.loadFromFile(path);
+        fromFile.push_back(clock.nsecsElapsed() / 1e3 / loads);
+
+        clock.restart();
+        for (int i = 0; i < loads; ++i)
+            decoded.loadFromData(bytes, "BMP");
+        fromMemory.push_back(clock.nsecsElapsed() / 1e3 / loads);
+    }
+
+    const double ours = median(fromFile);
+    const double baseline = median(fromMemory);
+    std::printf("picture load: %s (%lld bytes, %dx%d), %d loads a run, median of %d\n",
+                qPrintable(path), qint64(bytes.size()), decoded.width(), decoded.height(), loads,
+                repetitions);
+    std::printf("  %-36s %8.1f us\n", "QImage::loadFromData (baseline)", baseline);
+    std::printf("  %-36s %8.1f us\n", "TImage::loadFromFile (the game's)", ours);
+    std::printf("ratio ours/baseline (time per load): %.3f\n", ours / baseline);
+    return 0;
+}

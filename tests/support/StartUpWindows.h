@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "GameWindows.h"
+
+#include "Unit3.h"
+
+// All three windows as start-up makes them: the start menu, the single-player window, then the
+// network window, whose listener takes the fixed port (so only in a network of the test's own).
+class StartUpWindows : public GameWindows {
+public:
+    StartUpWindows() { application->CreateForm(Form3); }
+    ~StartUpWindows()
+    {
+        application->DestroyForms();
+        Form3 = nullptr;
+    }
+
+    template <class T> T* networkControl(const char* name) const
+    {
+        T* found = Form3->findChild<T*>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+};

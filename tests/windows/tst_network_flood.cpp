@@ -1,0 +1,354 @@
+// SPDX-License-Identifier: MIT
+// A flood on loopback against the windows as start-up leaves them: a thousand peers held open,
+// five thousand resets and one peer sending all the while, with a single-player game played in
+// the middle of it. It takes the network window's fixed port, so it runs in a network namespace
+// of its own. Bounded in count; every wait has a deadline.
+#include "RawPeer.h"
+#include "StartUpWindows.h"
+
+#include "platform/Image.h"
+#include "platform/Label.h"
+#include "platform/ListBox.h"
+#include "platform/SpeedButton.h"
+#include "platform/SpinEdit.h"
+#include "platform/Text.h"
+
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kHeld = 1000;
+constexpr int kResets = 5000;
+constexpr int kResetRound = 100;
+// The listener's backlog is 5: a larger burst of connects would have SYNs dropped and retried
+// only a second later, so peers connect in batches and the loop accepts between them.
+constexpr int kConnectBatch = 5;
+// The game's steps fall in these rounds of resets, so all of them happen inside the flood.
+constexpr int kTickRound = 10;
+constexpr int kThrowRound = 25;
+// The sender's pace, 16 KiB every half millisecond: steady for the whole flood, yet it holds the
+// chat list, which keeps every byte, to about 32 MB for each second the flood lasts.
+constexpr qsizetype kSendChunk = 16 * 1024;
+constexpr std::chrono::microseconds kSendPeriod{500};
+// Deadlines against a hang, not performance figures.
+constexpr int kFloodDeadlineMs = 30000;
+constexpr int kDrainDeadlineMs = 5000;
+
+const QString kPrefix = QStringLiteral("127.0.0.1: ");
+const QString kResetBox = QStringLiteral("Asynchronous socket error 104.");
+
+// Starts a connect to the port on loopback and returns at once; the loop accepts it later.
+int startConnect(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    const sockaddr_in address = loopback(port);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) < 0 &&
+        errno != EINPROGRESS) {
+        const int code = errno;
+        ::close(fd);
+        errno = code;
+        return -1;
+    }
+    return fd;
+}
+
+// A peer on a thread of its own that sends numbered Windows-1250 text at a steady pace until it
+// is stopped, keeping a copy of every byte that went out.
+class Sender {
+public:
+    explicit Sender(int fd)
+        : m_fd(fd), m_text(ToWindows1250(QStringLiteral(": zażółć gęślą jaźń, gramy dalej? "))),
+          m_thread([this] { run(); })
+    {
+    }
+    ~Sender()
+    {
+        stop();
+        ::close(m_fd);
+    }
+    Sender(const Sender&) = delete;
+    Sender& operator=(const Sender&) = delete;
+
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    // Read these only once stopped.
+    const QByteArray& sent() const { return m_sent; }
+    bool failed() const { return m_failed; }
+    qint64 runMs() const { return m_runMs; }
+
+private:
+    void run()
+    {
+        const auto started = std::chrono::steady_clock::now();
+        auto next = started;
+        qint64 number = 0;
+        QByteArray chunk;
+        while (!m_stop && !m_failed) {
+            chunk.clear();
+            while (chunk.size() < kSendChunk) {
+                chunk += QByteArray::number(number++);
+                chunk += m_text;
+            }
+            qsizetype offset = 0;
+            while (offset < chunk.size() && !m_stop) {
+                const ssize_t n =
+                    ::send(m_fd, chunk.constData() + offset, size_t(chunk.size() - offset),
+                           MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n > 0) {
+                    offset += n;
+                } else if (errno == EAGAIN || errno == EINTR) {
+                    pollfd entry{m_fd, POLLOUT, 0};
+                    ::poll(&entry, 1, 50);
+                } else {
+                    m_failed = true;
+                    break;
+                }
+            }
+            m_sent.append(chunk.constData(), offset);
+            // Behind the pace (a full socket) is not caught up with a burst.
+            next = std::max(next + kSendPeriod, std::chrono::steady_clock::now());
+            std::this_thread::sleep_until(next);
+        }
+        m_runMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - started)
+                      .count();
+    }
+
+    int m_fd;
+    const QByteArray m_text; // follows each number
+    std::atomic<bool> m_stop{false};
+    bool m_failed = false;
+    qint64 m_runMs = 0;
+    QByteArray m_sent;
+    std::thread m_thread; // last: it starts once everything it uses is built
+};
+
+// One turn of the loop as the game's own would take it, then the deletes it deferred.
+void turn()
+{
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+template <class Done> bool turnUntil(Done done, const QDeadlineTimer& deadline)
+{
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        turn();
+    }
+    return true;
+}
+
+} // namespace
+
+class TestNetworkFlood : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // Both ends of every connection are in this process.
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        if (limit.rlim_cur < rlim_t(2 * (kHeld + kResetRound) + 256))
+            QSKIP("too few file descriptors allowed for the flood");
+    }
+
+    // Through the flood, the listener accepts every peer, closes every reset one with its error
+    // box, loses or reorders none of the sender's bytes, and the loop keeps turning so that a
+    // single-player game started in the middle of it still plays out with its picture. Guards
+    // against a listener that stalls or spins on a burst, errors that pile up on the stack,
+    // reads that drop or merge away bytes under load, and a game blocked behind the network.
+    void gameGoesOnThroughAFlood()
+    {
+        StartUpWindows w;
+        Form1->show();
+        TServerSocket* listener = Form3->ServerSocket1;
+        QCOMPARE(listener->localPort(), quint16(4444));
+        const auto accepted = [listener] { return listener->activeConnections(); };
+        TListBox* chat = w.networkControl<TListBox>("ListBox1");
+
+        // The loop's responsiveness, reported with the figures: the longest gap between ticks of
+        // a 10 ms timer. It also bounds every turn's wait for events.
+        QElapsedTimer sinceTick;
+        qint64 longestGap = 0;
+        int ticks = 0;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        ticker.setInterval(10);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longestGap = qMax(longestGap, sinceTick.restart());
+            ++ticks;
+        });
+        sinceTick.start();
+        ticker.start();
+
+        // What the chat list has taken so far: the length of the line bodies, every line the
+        // sender's.
+        int linesCounted = 0;
+        qint64 received = 0;
+        int strangers = 0;
+        const auto receivedNow = [&] {
+            for (; linesCounted < chat->count(); ++linesCounted) {
+                const QString line = chat->line(linesCounted);
+                if (line.startsWith(kPrefix))
+                    received += line.size() - kPrefix.size();
+                else
+                    ++strangers;
+            }
+            return received;
+        };
+
+        const QDeadlineTimer deadline(kFloodDeadlineMs);
+        QElapsedTimer total;
+        total.start();
+
+        const int senderFd = connectToLoopback(4444);
+        QVERIFY2(senderFd >= 0, std::strerror(errno));
+        QVERIFY(turnUntil([&] { return accepted() == 1; }, deadline));
+        Sender sender(senderFd);
+        QVERIFY(turnUntil([&] { return receivedNow() > 0; }, deadline));
+
+        // A thousand peers, held open to the end.
+        QElapsedTimer phase;
+        phase.start();
+        const qint64 receivedBeforeHold = receivedNow();
+        std::vector<Fd> held;
+        held.reserve(kHeld);
+        while (int(held.size()) < kHeld) {
+            for (int i = 0; i < kConnectBatch && int(held.size()) < kHeld; ++i) {
+                const int fd = startConnect(4444);
+                QVERIFY2(fd >= 0, std::strerror(errno));
+                held.emplace_back(fd);
+            }
+            QVERIFY(turnUntil([&] { return accepted() == 1 + int(held.size()); }, deadline));
+        }
+        const qint64 holdMs = phase.elapsed();
+        QVERIFY(receivedNow() > receivedBeforeHold);
+
+        // "START" with all of them open.
+        w.control<TCSpinEdit>("CSpinEdit1")->setValue(3);
+        w.control<QPushButton>("Button1")->click();
+        QVERIFY(Form1->Timer1->isEnabled());
+
+        // Five thousand resets, a hundred at a time, each round's peers accepted first.
+        phase.restart();
+        const qint64 receivedBeforeResets = receivedNow();
+        int resets = 0;
+        Throw computer = Throw::Rock;
+        QString result;
+        for (int round = 0; resets < kResets; ++round) {
+            if (round == kTickRound) {
+                // The pause's end (the real tick may have come already; then this does nothing).
+                Form1->Timer1->Tick();
+                QVERIFY(w.control<TSpeedButton>("SpeedButton1")->isEnabled());
+            }
+            if (round == kThrowRound) {
+                computer = GameWindows::nextComputerThrow();
+                w.control<TSpeedButton>("SpeedButton1")->click();
+                QCOMPARE(gamesPlayed, 1);
+                TImage* image = w.control<TImage>("Image1");
+                QVERIFY(image->hasPicture());
+                const QImage expected(QString::fromUtf8(PictureFile(computer).data()));
+                QCOMPARE(image->picture().convertToFormat(QImage::Format_RGB32),
+                         expected.convertToFormat(QImage::Format_RGB32));
+                // Taken now: the next pause's tick clears it.
+                result = w.control<TLabel>("Label3")->text();
+                QCOMPARE(result,
+                         QString::fromUtf8(OutcomeText(ResolveGame(Throw::Rock, computer)).data()));
+            }
+            std::vector<Fd> doomed;
+            doomed.reserve(kResetRound);
+            while (int(doomed.size()) < kResetRound) {
+                for (int i = 0; i < kConnectBatch && int(doomed.size()) < kResetRound; ++i) {
+                    const int fd = startConnect(4444);
+                    QVERIFY2(fd >= 0, std::strerror(errno));
+                    doomed.emplace_back(fd);
+                }
+                QVERIFY(turnUntil([&] { return accepted() == 1 + kHeld + int(doomed.size()); },
+                                  deadline));
+            }
+            for (Fd& peer : doomed)
+                reset(peer.release());
+            resets += kResetRound;
+            QVERIFY(turnUntil(
+                [&] { return accepted() == 1 + kHeld && w.boxes->shown.size() >= resets; },
+                deadline));
+        }
+        const qint64 resetMs = phase.elapsed();
+        const qint64 floodMs = total.elapsed();
+        const qint64 floodGap = longestGap;
+        QVERIFY(receivedNow() > receivedBeforeResets);
+        QCOMPARE(gamesPlayed, 1);
+
+        // Every byte the sender got out arrives, in order, and nothing else.
+        sender.stop();
+        QVERIFY(!sender.failed());
+        const qint64 sentBytes = sender.sent().size();
+        QVERIFY(turnUntil([&] { return receivedNow() >= sentBytes; },
+                          QDeadlineTimer(kDrainDeadlineMs)));
+        QCOMPARE(strangers, 0);
+        QCOMPARE(received, sentBytes);
+        QString got;
+        got.reserve(received);
+        for (int i = 0; i < chat->count(); ++i)
+            got += QStringView(chat->line(i)).mid(kPrefix.size());
+        const QString expected = FromWindows1250(sender.sent());
+        if (got != expected) {
+            qsizetype at = 0;
+            while (at < got.size() && got[at] == expected[at])
+                ++at;
+            QFAIL(qPrintable(
+                QStringLiteral("the chat differs from what was sent at character %1 of %2")
+                    .arg(at)
+                    .arg(expected.size())));
+        }
+
+        // The held peers leave in order: no more boxes.
+        held.clear();
+        QVERIFY(turnUntil([&] { return accepted() == 1; }, QDeadlineTimer(kDrainDeadlineMs)));
+
+        int resetBoxes = 0;
+        for (const auto& box : w.boxes->shown)
+            if (box.text == kResetBox && box.caption == w.application->Title())
+                ++resetBoxes;
+        QCOMPARE(resetBoxes, kResets);
+        QCOMPARE(w.boxes->shown.size(), kResets);
+        QVERIFY(!w.boxes->unexpectedQuestion);
+
+        qInfo("held %d connections (and the sender's) open in %lld ms; %d at once at the peak",
+              kHeld, holdMs, 1 + kHeld + kResetRound);
+        qInfo("%d resets in %lld ms, %d error boxes \"%s\"", resets, resetMs, resetBoxes,
+              qPrintable(kResetBox));
+        qInfo("sender: %lld bytes in %d pieces, all in order, %.1f MB/s over %lld ms", received,
+              chat->count(), received / 1e6 / (sender.runMs() / 1e3), sender.runMs());
+        qInfo("game at reset round %d: the computer's %s, \"%s\", gamesPlayed %d", kThrowRound,
+              PictureFile(computer).data(), qPrintable(result), gamesPlayed);
+        qInfo("longest gap between 10 ms ticks: %lld ms (%d ticks); flood %lld ms", floodGap, ticks,
+              floodMs);
+    }
+};
+
+QTEST_MAIN(TestNetworkFlood)
+#include "tst_network_flood.moc"
