@@ -7,13 +7,15 @@ TListBox::TListBox(QWidget* parent) : QListWidget(parent) {}
 
 void TListBox::addLine(const QString& line)
 {
-    // A peer may send without end; the list stops at its capacity rather than at exhausted
-    // memory.
-    if (count() >= m_capacity)
-        throw EStringListError(QStringLiteral("Unable to insert a line"));
     // Lines are kept as zero-terminated text, so a piece from the wire ends at its first zero.
     const qsizetype end = line.indexOf(QChar(u'\0'));
-    addItem(end < 0 ? line : line.left(end));
+    const QString stored = end < 0 ? line : line.left(end);
+    // A peer may send without end; the list stops at its capacity rather than at exhausted
+    // memory.
+    if (count() >= m_capacity || stored.size() > m_characterCapacity - m_characters)
+        throw EStringListError(QStringLiteral("Unable to insert a line"));
+    addItem(stored);
+    m_characters += stored.size();
 }
 
 QString TListBox::line(int index) const

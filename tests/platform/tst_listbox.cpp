@@ -11,6 +11,7 @@ private slots:
     void linesAreAppendedInOrder();
     void lineEndsAtFirstZero_data();
     void lineEndsAtFirstZero();
+    void fullListRaisesAndAddsNothing_data();
     void fullListRaisesAndAddsNothing();
 };
 
@@ -53,10 +54,22 @@ void ListBoxTest::lineEndsAtFirstZero()
 
 // A peer that never stops sending must meet a bound with the error, not exhaust memory; the next
 // piece tries again and fails the same way.
+void ListBoxTest::fullListRaisesAndAddsNothing_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<qsizetype>("characters");
+    QTest::newRow("lines") << 2 << TListBox::kCharacterCapacity;
+    // "one" and "two" take 6 characters; "three" does not fit in the 4 left.
+    QTest::newRow("characters") << TListBox::kCapacity << qsizetype(10);
+}
+
 void ListBoxTest::fullListRaisesAndAddsNothing()
 {
+    QFETCH(int, lines);
+    QFETCH(qsizetype, characters);
     TListBox list;
-    list.setCapacity(2);
+    list.setCapacity(lines);
+    list.setCharacterCapacity(characters);
     list.addLine(QStringLiteral("one"));
     list.addLine(QStringLiteral("two"));
 
