@@ -373,31 +373,21 @@ void TCustomWinSocket::connectionFailed(int error)
 
 void TCustomWinSocket::sendFailed(int error)
 {
-    if (m_client) {
-        m_readNotifier.setEnabled(false);
-        m_writeNotifier.setEnabled(false);
-        const int code = m_client->reportError(TErrorEvent::eeSend, error);
-        // The handler may have closed it already, or let the whole client go.
-        if (m_client)
-            m_client->closeConnection();
-        else
-            closeDescriptor();
-        if (code != 0)
-            RaiseSocketError(code, "send");
-        return;
-    }
-    TServerSocket* server = m_server;
-    closeAccepted();
-    const int code = server ? server->reportError(this, TErrorEvent::eeSend, error) : error;
-    if (code != 0)
-        RaiseSocketError(code, "send");
+    transferFailed(TErrorEvent::eeSend, error, "send");
 }
 
 void TCustomWinSocket::receiveFailed(int error, const char* api)
 {
+    transferFailed(TErrorEvent::eeReceive, error, api);
+}
+
+void TCustomWinSocket::transferFailed(TErrorEvent event, int error, const char* api)
+{
     if (m_client) {
         m_readNotifier.setEnabled(false);
-        const int code = m_client->reportError(TErrorEvent::eeReceive, error);
+        m_writeNotifier.setEnabled(false);
+        const int code = m_client->reportError(event, error);
+        // The handler may have closed it already, or let the whole client go.
         if (m_client)
             m_client->closeConnection();
         else
@@ -408,7 +398,7 @@ void TCustomWinSocket::receiveFailed(int error, const char* api)
     }
     TServerSocket* server = m_server;
     closeAccepted();
-    const int code = server ? server->reportError(this, TErrorEvent::eeReceive, error) : error;
+    const int code = server ? server->reportError(this, event, error) : error;
     if (code != 0)
         RaiseSocketError(code, api);
 }

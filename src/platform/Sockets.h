@@ -83,6 +83,8 @@ private:
     void connectionFailed(int code);
     void sendFailed(int code);
     void receiveFailed(int code, const char* api);
+    // A send or receive error: reported, the connection closed, then raised naming the call.
+    void transferFailed(TErrorEvent event, int code, const char* api);
     void closeAccepted();
 
     TClientSocket* m_client = nullptr;
