@@ -151,10 +151,9 @@ void TApplication::ShowException(const Exception& e)
 
 void TApplication::HandleException(std::exception_ptr error) noexcept
 {
-    static int depth = 0;
-    if (depth >= kMaxNestedErrorBoxes)
+    if (m_errorBoxDepth >= kMaxNestedErrorBoxes)
         return;
-    ++depth;
+    ++m_errorBoxDepth;
     try {
         try {
             std::rethrow_exception(error);
@@ -169,5 +168,5 @@ void TApplication::HandleException(std::exception_ptr error) noexcept
     } catch (...) {
         // The box itself failed; there is nowhere left to report it.
     }
-    --depth;
+    --m_errorBoxDepth;
 }

@@ -76,6 +76,7 @@ private:
     QString m_title;
     MessageBoxPresenter m_presenter;
     bool m_terminated = false;
+    int m_errorBoxDepth = 0; // error boxes open now, one inside the other
 };
 
 extern TApplication* Application;
