@@ -7,6 +7,7 @@
 #include "platform/Forms.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPushButton>
 #include <QTest>
 
@@ -80,6 +81,13 @@ private slots:
     {
         // This test's executable is platform_tst_application.
         QCOMPARE(m_application->Title(), QStringLiteral("platform_tst_application"));
+    }
+
+    // The window icon every window shows: the 32 x 32 picture compiled into the program.
+    void setsTheApplicationIcon()
+    {
+        const QIcon icon = QApplication::windowIcon();
+        QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
     }
 
     // Terminate only posts the quit: the running handler and queued events still run.

@@ -111,6 +111,8 @@ private slots:
         QVERIFY(!image()->hasPicture());
         QCOMPARE(result(), QString());
         QCOMPARE(Form1->windowTitle(), QStringLiteral("Tralikon"));
+        for (Throw t : {Throw::Rock, Throw::Paper, Throw::Scissors})
+            QCOMPARE(throwButton(t)->glyph().size(), QSize(70, 70));
     }
 
     // "START" arms the pause and fixes the match length; the tick opens the throws.
