@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
-"""Two copies of the network window on two hosts: network namespaces of our own joined by a
-veth pair. Text flows from the copy that pressed "Połącz" last to the other one."""
+"""Two copies of the network window on two hosts: each in a network namespace of its own, the
+two joined by a veth pair. Text flows from the copy that pressed "Połącz" last to the other one.
+The namespaces live exactly as long as the two processes, so nothing is left to clean up."""
 import os
 import subprocess
 import sys
@@ -9,7 +10,6 @@ import uuid
 
 peer_binary = sys.argv[1]
 tag = uuid.uuid4().hex[:6]
-hosts = {"a": ("tk-a-" + tag, "10.77.0.1"), "b": ("tk-b-" + tag, "10.77.0.2")}
 
 
 def sh(*args):
@@ -17,11 +17,16 @@ def sh(*args):
 
 
 class Peer:
-    def __init__(self, namespace):
+    def __init__(self, address, device):
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-        self.p = subprocess.Popen(["ip", "netns", "exec", namespace, peer_binary],
-                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
-                                  encoding="utf-8", env=env)
+        self.address = address
+        self.device = device
+        self.p = subprocess.Popen(
+            ["unshare", "--net", "--", "sh", "-c", 'ip link set lo up && exec "$0"', peer_binary],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, encoding="utf-8", env=env)
+
+    def inside(self, *args):
+        sh("nsenter", "--net", "--target", str(self.p.pid), *args)
 
     def do(self, command):
         self.p.stdin.write(command + "\n")
@@ -59,30 +64,21 @@ class Peer:
         self.p.wait(timeout=10)
 
 
-def setup():
-    (na, ia), (nb, ib) = hosts["a"], hosts["b"]
-    sh("ip", "netns", "add", na)
-    sh("ip", "netns", "add", nb)
-    sh("ip", "link", "add", "veth-a-" + tag, "netns", na, "type", "veth",
-       "peer", "name", "veth-b-" + tag, "netns", nb)
-    for ns, ip, dev in ((na, ia, "veth-a-" + tag), (nb, ib, "veth-b-" + tag)):
-        sh("ip", "-n", ns, "addr", "add", ip + "/24", "dev", dev)
-        sh("ip", "-n", ns, "link", "set", dev, "up")
-        sh("ip", "-n", ns, "link", "set", "lo", "up")
+def join(a, b):
+    sh("ip", "link", "add", a.device, "type", "veth", "peer", "name", b.device)
+    for peer in (a, b):
+        sh("ip", "link", "set", peer.device, "netns", str(peer.p.pid))
+        peer.inside("ip", "addr", "add", peer.address + "/24", "dev", peer.device)
+        peer.inside("ip", "link", "set", peer.device, "up")
 
 
-def teardown():
-    for ns, _ in hosts.values():
-        subprocess.run(["ip", "netns", "delete", ns], stderr=subprocess.DEVNULL)
-
-
-setup()
 a = b = None
 try:
-    a, b = Peer(hosts["a"][0]), Peer(hosts["b"][0])
-    ia, ib = hosts["a"][1], hosts["b"][1]
+    a, b = Peer("10.77.0.1", "tk-a-" + tag), Peer("10.77.0.2", "tk-b-" + tag)
+    ia, ib = a.address, b.address
     a.wait_until(lambda l, x, e: e is True, "A never came up")
     b.wait_until(lambda l, x, e: e is True, "B never came up")
+    join(a, b)
 
     # 1. A calls B: A's two clients connect, A's listener is reopened on 4444.
     a.do(f"connect {ib} 4444")
@@ -114,4 +110,3 @@ finally:
                 peer.stop()
             except Exception:
                 peer.p.kill()
-    teardown()
