@@ -35,9 +35,7 @@ TForm1::TForm1(QWidget* Owner) : TForm(Owner), Timer1(new TTimer(this))
     Timer1->OnTimer = [this](QObject* Sender) { Timer1Timer(Sender); };
     OnClose = [this](QObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
 
-    SpeedButton1->setEnabled(false);
-    SpeedButton2->setEnabled(false);
-    SpeedButton3->setEnabled(false);
+    SetThrowButtonsEnabled(false);
     Timer1->setEnabled(false);
 }
 
@@ -86,9 +84,7 @@ void TForm1::Timer1Timer(QObject*)
     Timer1->setEnabled(false);
     Image1->setVisible(false);
     Label3->setText(QString());
-    SpeedButton1->setEnabled(true);
-    SpeedButton2->setEnabled(true);
-    SpeedButton3->setEnabled(true);
+    SetThrowButtonsEnabled(true);
 }
 
 void TForm1::FormClose(QObject*, TCloseAction& Action)
@@ -108,9 +104,7 @@ void TForm1::Button1Click(QObject*)
 void TForm1::cacheClick(QObject*)
 {
     Timer1->setEnabled(true);
-    SpeedButton1->setEnabled(false);
-    SpeedButton2->setEnabled(false);
-    SpeedButton3->setEnabled(false);
+    SetThrowButtonsEnabled(false);
 
     const int n = CSpinEdit1->value();
     if (!MatchOver(gamesPlayed, n))
@@ -134,9 +128,7 @@ void TForm1::ResetClick(QObject*)
     Timer1->setEnabled(false);
     Image1->setVisible(false);
     Label3->setText(QString());
-    SpeedButton1->setEnabled(false);
-    SpeedButton2->setEnabled(false);
-    SpeedButton3->setEnabled(false);
+    SetThrowButtonsEnabled(false);
     Label7->setText(Text(kPlayerScorePrefix));
     Label6->setText(Text(kComputerScorePrefix));
     ProgressBar1->setMax(0);
@@ -145,4 +137,11 @@ void TForm1::ResetClick(QObject*)
     computerScore = 0;
     playerScore = 0;
     CSpinEdit1->setEnabled(true);
+}
+
+void TForm1::SetThrowButtonsEnabled(bool Enabled)
+{
+    SpeedButton1->setEnabled(Enabled);
+    SpeedButton2->setEnabled(Enabled);
+    SpeedButton3->setEnabled(Enabled);
 }

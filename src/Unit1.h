@@ -27,6 +27,8 @@ public:
 
 private:
     void PlayGame(Throw player);
+    // SpeedButton1, SpeedButton2 and SpeedButton3 together.
+    void SetThrowButtonsEnabled(bool Enabled);
     void AskToPlayAgain(MatchVerdict verdict);
 };
 

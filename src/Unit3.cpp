@@ -38,9 +38,7 @@ TForm3::TForm3(QWidget* Owner)
     ServerSocket1->setActive(false);
     ServerSocket1->setPort(4444);
     ServerSocket1->setActive(true);
-    SpeedButton1->setEnabled(false);
-    SpeedButton2->setEnabled(false);
-    SpeedButton3->setEnabled(false);
+    SetThrowButtonsEnabled(false);
     Timer1->setEnabled(false);
 }
 
@@ -111,12 +109,17 @@ void TForm3::Timer1Timer(QObject*)
     Timer1->setEnabled(false);
     Image1->setVisible(false);
     Label9->setText(QString());
-    SpeedButton1->setEnabled(true);
-    SpeedButton2->setEnabled(true);
-    SpeedButton3->setEnabled(true);
+    SetThrowButtonsEnabled(true);
 }
 
 void TForm3::FormClose(QObject*, TCloseAction& Action)
 {
     ConfirmClose(Action);
+}
+
+void TForm3::SetThrowButtonsEnabled(bool Enabled)
+{
+    SpeedButton1->setEnabled(Enabled);
+    SpeedButton2->setEnabled(Enabled);
+    SpeedButton3->setEnabled(Enabled);
 }

@@ -29,6 +29,10 @@ public:
     void Button3Click(QObject* Sender);
     void Timer1Timer(QObject* Sender);
     void FormClose(QObject* Sender, TCloseAction& Action);
+
+private:
+    // SpeedButton1, SpeedButton2 and SpeedButton3 together.
+    void SetThrowButtonsEnabled(bool Enabled);
 };
 
 extern TForm3* Form3;

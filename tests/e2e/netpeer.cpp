@@ -4,6 +4,7 @@
 //   connect ADDRESS PORT | say TEXT | start | show
 // "show" prints the chat lines, the error boxes so far, whether "Połącz" is enabled and
 // whether both clients are connected.
+#include "Controls.h"
 #include "ScriptedBoxes.h"
 
 #include "Unit3.h"
@@ -23,23 +24,23 @@ namespace {
 
 void press(const char* button)
 {
-    Form3->findChild<QPushButton*>(QLatin1String(button))->click();
+    findControl<QPushButton>(Form3, button)->click();
 }
 
 void type(const char* edit, const QString& text)
 {
-    Form3->findChild<QLineEdit*>(QLatin1String(edit))->setText(text);
+    findControl<QLineEdit>(Form3, edit)->setText(text);
 }
 
 void show(const ScriptedBoxes& boxes)
 {
-    const auto* chat = Form3->findChild<TListBox*>(QStringLiteral("ListBox1"));
+    const auto* chat = findControl<TListBox>(Form3, "ListBox1");
     for (int i = 0; i < chat->count(); ++i)
         std::printf("line %s\n", chat->line(i).toUtf8().constData());
     for (const auto& box : boxes.shown)
         std::printf("box %s\n", box.text.toUtf8().constData());
     std::printf("connect-enabled %d\n",
-                int(Form3->findChild<QPushButton*>(QStringLiteral("Button1"))->isEnabled()));
+                int(findControl<QPushButton>(Form3, "Button1")->isEnabled()));
     std::printf("connected %d\nend\n", int(Form3->ClientSocket1->socket()->connected() &&
                                            Form3->ClientSocket2->socket()->connected()));
     std::fflush(stdout);

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "Raised.h"
+
 #include "platform/Exceptions.h"
 #include "platform/Image.h"
 
@@ -98,14 +100,8 @@ void ImageTest::missingFileRaisesOpenErrorAndKeepsPicture()
     TImage image;
     image.loadFromFile(QStringLiteral("Papier.bmp"));
 
-    QString message;
-    try {
-        image.loadFromFile(QStringLiteral("Kamien.bmp"));
-    } catch (const EFOpenError& e) {
-        message = e.Message();
-    }
-
-    QCOMPARE(message, QStringLiteral("Cannot open file Kamien.bmp"));
+    QCOMPARE(raised<EFOpenError>([&] { image.loadFromFile(QStringLiteral("Kamien.bmp")); }),
+             QStringLiteral("Cannot open file Kamien.bmp"));
     QCOMPARE(QColor(image.picture().pixel(0, 0)), QColor(0, 200, 0));
 }
 
@@ -150,14 +146,8 @@ void ImageTest::invalidContentRaisesAndKeepsPicture()
     TImage image;
     image.loadFromFile(QStringLiteral("Papier.bmp"));
 
-    QString message;
-    try {
-        image.loadFromFile(QStringLiteral("Nozyce.bmp"));
-    } catch (const EInvalidGraphic& e) {
-        message = e.Message();
-    }
-
-    QCOMPARE(message, QStringLiteral("Bitmap image is not valid"));
+    QCOMPARE(raised<EInvalidGraphic>([&] { image.loadFromFile(QStringLiteral("Nozyce.bmp")); }),
+             QStringLiteral("Bitmap image is not valid"));
     QCOMPARE(image.picture().size(), QSize(8, 8));
     QCOMPARE(QColor(image.picture().pixel(0, 0)), QColor(0, 200, 0));
 }
@@ -195,12 +185,7 @@ void ImageTest::fileSizeIsBounded()
     QVERIFY(QFile::resize(m_dir->filePath(name), size));
 
     TImage image;
-    bool refused = false;
-    try {
-        image.loadFromFile(name);
-    } catch (const EInvalidGraphic&) {
-        refused = true;
-    }
+    const bool refused = !raised<EInvalidGraphic>([&] { image.loadFromFile(name); }).isNull();
     QCOMPARE(refused, !accepted);
     QCOMPARE(image.hasPicture(), accepted);
 }

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "Raised.h"
+
 #include "platform/Exceptions.h"
 #include "platform/ListBox.h"
 
@@ -74,13 +76,8 @@ void ListBoxTest::fullListRaisesAndAddsNothing()
     list.addLine(QStringLiteral("two"));
 
     for (int attempt = 0; attempt < 2; ++attempt) {
-        QString message;
-        try {
-            list.addLine(QStringLiteral("three"));
-        } catch (const EStringListError& e) {
-            message = e.Message();
-        }
-        QCOMPARE(message, QStringLiteral("Unable to insert a line"));
+        QCOMPARE(raised<EStringListError>([&] { list.addLine(QStringLiteral("three")); }),
+                 QStringLiteral("Unable to insert a line"));
         QCOMPARE(list.count(), 2);
     }
     QCOMPARE(list.line(1), QStringLiteral("two"));

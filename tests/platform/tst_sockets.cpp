@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The socket components against raw POSIX peers on loopback: bytes both ways, the connection's
 // life and its errors, and peers that misbehave. Every port is chosen by the operating system.
+#include "Raised.h"
 #include "RawPeer.h"
 #include "ScriptedBoxes.h"
 
@@ -120,16 +121,6 @@ struct PieceListener {
     QStringList pieces;
     QStringList addresses;
 };
-
-template <class F> QString raised(F&& call)
-{
-    try {
-        call();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QString();
-}
 
 QByteArray pattern(qsizetype size)
 {

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "Raised.h"
+
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/Text.h"
@@ -54,13 +56,8 @@ void TextTest::strToInt()
         QCOMPARE(StrToInt(text), value);
         return;
     }
-    QString message;
-    try {
-        StrToInt(text);
-    } catch (const EConvertError& e) {
-        message = e.Message();
-    }
-    QCOMPARE(message, QStringLiteral("'%1' is not a valid integer value").arg(text));
+    QCOMPARE(raised<EConvertError>([&] { StrToInt(text); }),
+             QStringLiteral("'%1' is not a valid integer value").arg(text));
 }
 
 // The full stop goes on unless the message is empty or ends at or below "." in the code page.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "Raised.h"
 #include "ScriptedBoxes.h"
 
 #include "platform/Application.h"
@@ -210,14 +211,11 @@ void TimerTest::noTimerToGiveRaisesAndStaysOff()
     QTest::ignoreMessage(QtWarningMsg,
                          "QObject::startTimer: Timers cannot have negative intervals");
 
-    QString message = QStringLiteral("nothing raised");
-    try {
+    const QString message = raised<EOutOfResources>([&] {
         timer.setInterval(-1);
         if (!wasOn)
             timer.setEnabled(true);
-    } catch (const EOutOfResources& e) {
-        message = e.Message();
-    }
+    });
 
     QCOMPARE(message, QStringLiteral("Not enough timers available"));
     QVERIFY(!timer.isEnabled());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Controls.h"
 #include "PictureDir.h"
 #include "ScriptedBoxes.h"
 
@@ -34,13 +35,7 @@ public:
         Form2 = nullptr;
     }
 
-    template <class T> T* control(const char* name) const
-    {
-        T* found = Form1->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
-    }
+    template <class T> T* control(const char* name) const { return findControl<T>(Form1, name); }
 
     // What the computer will throw next, without using up its draw.
     static Throw nextComputerThrow()

@@ -18,9 +18,6 @@ public:
 
     template <class T> T* networkControl(const char* name) const
     {
-        T* found = Form3->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
+        return findControl<T>(Form3, name);
     }
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The network window against raw peers on loopback. It listens on its fixed port, so this test
 // runs in a network namespace of its own.
+#include "Controls.h"
 #include "RawPeer.h"
 #include "ScriptedBoxes.h"
 
@@ -27,13 +28,7 @@ private:
     std::unique_ptr<TApplication> m_application;
     std::unique_ptr<ScriptedBoxes> m_boxes;
 
-    template <class T> T* control(const char* name) const
-    {
-        T* found = Form3->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
-    }
+    template <class T> T* control(const char* name) const { return findControl<T>(Form3, name); }
     QLineEdit* edit(const char* name) const { return control<QLineEdit>(name); }
     QPushButton* button(const char* name) const { return control<QPushButton>(name); }
     TListBox* chat() const { return control<TListBox>("ListBox1"); }

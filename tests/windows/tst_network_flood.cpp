@@ -230,20 +230,31 @@ private slots:
         Sender sender(senderFd);
         QVERIFY(turnUntil([&] { return receivedNow() > 0; }, deadline));
 
+        // Opens peers until there are `count`, a few at a time with the loop accepting in between
+        // (the listener's backlog is 5); `before` connections are accepted already.
+        const auto openPeers = [&](std::vector<Fd>& peers, int count, int before) {
+            while (int(peers.size()) < count) {
+                for (int i = 0; i < kConnectBatch && int(peers.size()) < count; ++i) {
+                    const int fd = startConnect(4444);
+                    if (fd < 0) {
+                        qWarning("connect: %s", std::strerror(errno));
+                        return false;
+                    }
+                    peers.emplace_back(fd);
+                }
+                if (!turnUntil([&] { return accepted() == before + int(peers.size()); }, deadline))
+                    return false;
+            }
+            return true;
+        };
+
         // A thousand peers, held open to the end.
         QElapsedTimer phase;
         phase.start();
         const qint64 receivedBeforeHold = receivedNow();
         std::vector<Fd> held;
         held.reserve(kHeld);
-        while (int(held.size()) < kHeld) {
-            for (int i = 0; i < kConnectBatch && int(held.size()) < kHeld; ++i) {
-                const int fd = startConnect(4444);
-                QVERIFY2(fd >= 0, std::strerror(errno));
-                held.emplace_back(fd);
-            }
-            QVERIFY(turnUntil([&] { return accepted() == 1 + int(held.size()); }, deadline));
-        }
+        QVERIFY(openPeers(held, kHeld, 1));
         const qint64 holdMs = phase.elapsed();
         QVERIFY(receivedNow() > receivedBeforeHold);
 
@@ -280,15 +291,7 @@ private slots:
             }
             std::vector<Fd> doomed;
             doomed.reserve(kResetRound);
-            while (int(doomed.size()) < kResetRound) {
-                for (int i = 0; i < kConnectBatch && int(doomed.size()) < kResetRound; ++i) {
-                    const int fd = startConnect(4444);
-                    QVERIFY2(fd >= 0, std::strerror(errno));
-                    doomed.emplace_back(fd);
-                }
-                QVERIFY(turnUntil([&] { return accepted() == 1 + kHeld + int(doomed.size()); },
-                                  deadline));
-            }
+            QVERIFY(openPeers(doomed, kResetRound, 1 + kHeld));
             for (Fd& peer : doomed)
                 reset(peer.release());
             resets += kResetRound;

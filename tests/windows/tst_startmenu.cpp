@@ -16,7 +16,7 @@ private:
 
     QPushButton* button(const char* name) const
     {
-        return Form2->findChild<QPushButton*>(QLatin1String(name));
+        return findControl<QPushButton>(Form2, name);
     }
 
 private slots:
@@ -32,7 +32,7 @@ private slots:
     {
         QCOMPARE(w->application->MainForm(), Form2);
         QVERIFY(!Form1->isVisible());
-        QCOMPARE(Form2->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+        QCOMPARE(findControl<QLabel>(Form2, "Label1")->text(),
                  QStringLiteral("TRALIKON"));
         QCOMPARE(button("Button1")->text(), QStringLiteral("SinglePlayer"));
         QCOMPARE(button("Button2")->text(), QStringLiteral("MultiPlayer"));
