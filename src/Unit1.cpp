@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Unit1.h"
+#include "ui_Unit1.h"
 
-#include "app/CloseConfirmation.h"
+#include "CloseConfirmation.h"
 #include "game/ComputerOpponent.h"
 #include "platform/Application.h"
 #include "platform/Events.h"
@@ -12,79 +13,73 @@ int computerScore = 0;
 int gamesPlayed = 0;
 int playerScore = 0;
 
-namespace {
-
-QString Text(std::string_view utf8)
+TForm1::TForm1(QWidget* Owner)
+    : TForm(Owner), Timer1(new TTimer(this)), m_ui(std::make_unique<Ui::TForm1>())
 {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-} // namespace
-
-TForm1::TForm1(QWidget* Owner) : TForm(Owner), Timer1(new TTimer(this))
-{
-    setupUi(this);
+    m_ui->setupUi(this);
     Timer1->setInterval(750);
 
-    OnClick(SpeedButton1, [this](QObject* Sender) { SpeedButton1Click(Sender); });
-    OnClick(SpeedButton2, [this](QObject* Sender) { SpeedButton2Click(Sender); });
-    OnClick(SpeedButton3, [this](QObject* Sender) { SpeedButton3Click(Sender); });
-    OnClick(Button1, [this](QObject* Sender) { Button1Click(Sender); });
-    OnClick(Reset, [this](QObject* Sender) { ResetClick(Sender); });
-    OnClick(cache, [this](QObject* Sender) { cacheClick(Sender); });
-    Timer1->OnTimer = [this](QObject* Sender) { Timer1Timer(Sender); };
-    OnClose = [this](QObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
+    OnClick(m_ui->SpeedButton1, Handler(this, &TForm1::SpeedButton1Click));
+    OnClick(m_ui->SpeedButton2, Handler(this, &TForm1::SpeedButton2Click));
+    OnClick(m_ui->SpeedButton3, Handler(this, &TForm1::SpeedButton3Click));
+    OnClick(m_ui->Button1, Handler(this, &TForm1::Button1Click));
+    OnClick(m_ui->Reset, Handler(this, &TForm1::ResetClick));
+    OnClick(m_ui->cache, Handler(this, &TForm1::cacheClick));
+    Timer1->OnTimer = Handler(this, &TForm1::Timer1Timer);
+    OnClose = Handler(this, &TForm1::FormClose);
 
-    SetThrowButtonsEnabled(false);
+    setThrowButtonsEnabled(false);
     Timer1->setEnabled(false);
 }
 
+TForm1::~TForm1() = default;
+
 void TForm1::SpeedButton1Click(QObject*)
 {
-    PlayGame(Throw::Rock);
+    playGame(Throw::Rock);
 }
 
 void TForm1::SpeedButton2Click(QObject*)
 {
-    PlayGame(Throw::Paper);
+    playGame(Throw::Paper);
 }
 
 void TForm1::SpeedButton3Click(QObject*)
 {
-    PlayGame(Throw::Scissors);
+    playGame(Throw::Scissors);
 }
 
-void TForm1::PlayGame(Throw player)
+void TForm1::playGame(Throw player)
 {
     gamesPlayed = gamesPlayed + 1;
     const Throw computer = computerOpponent.NextThrow();
-    Image1->setVisible(true);
+    m_ui->Image1->setVisible(true);
     // A picture that fails to load ends the game here: counted, but with no result.
-    Image1->loadFromFile(Text(PictureFile(computer)));
+    m_ui->Image1->loadFromFile(QString::fromUtf8(PictureFile(computer)));
     const GameOutcome outcome = ResolveGame(player, computer);
-    Label3->setText(Text(OutcomeText(outcome)));
+    m_ui->Label3->setText(QString::fromUtf8(OutcomeText(outcome)));
 
     if (outcome == GameOutcome::PlayerWins) {
         playerScore = playerScore + 1;
-        Label7->setText(Text(PlayerScoreText(playerScore)));
-        ProgressBar1->stepIt();
+        m_ui->Label7->setText(QString::fromUtf8(PlayerScoreText(playerScore)));
+        m_ui->ProgressBar1->stepIt();
     } else if (outcome == GameOutcome::ComputerWins) {
         computerScore = computerScore + 1;
-        Label6->setText(Text(ComputerScoreText(computerScore)));
-        ProgressBar2->stepIt();
+        m_ui->Label6->setText(QString::fromUtf8(ComputerScoreText(computerScore)));
+        m_ui->ProgressBar2->stepIt();
     }
 
     // Called directly rather than through the hidden button's signal, so that an exception in
     // the check also ends this handler.
-    cacheClick(cache);
+    cacheClick(m_ui->cache);
 }
 
 void TForm1::Timer1Timer(QObject*)
 {
     Timer1->setEnabled(false);
-    Image1->setVisible(false);
-    Label3->setText(QString());
-    SetThrowButtonsEnabled(true);
+    m_ui->Image1->setVisible(false);
+    m_ui->Label3->setText(QString());
+    setThrowButtonsEnabled(true);
 }
 
 void TForm1::FormClose(QObject*, TCloseAction& Action)
@@ -95,30 +90,31 @@ void TForm1::FormClose(QObject*, TCloseAction& Action)
 void TForm1::Button1Click(QObject*)
 {
     Timer1->setEnabled(true);
-    const int n = CSpinEdit1->value();
-    ProgressBar1->setMax(n * 10);
-    ProgressBar2->setMax(n * 10);
-    CSpinEdit1->setEnabled(false);
+    const int n = m_ui->CSpinEdit1->value();
+    m_ui->ProgressBar1->setMax(n * 10);
+    m_ui->ProgressBar2->setMax(n * 10);
+    m_ui->CSpinEdit1->setEnabled(false);
 }
 
 void TForm1::cacheClick(QObject*)
 {
     Timer1->setEnabled(true);
-    SetThrowButtonsEnabled(false);
+    setThrowButtonsEnabled(false);
 
-    const int n = CSpinEdit1->value();
+    const int n = m_ui->CSpinEdit1->value();
     if (!MatchOver(gamesPlayed, n))
         return;
 
     // One question at most: a Yes resets every counter, a No leaves them as they are.
-    AskToPlayAgain(VerdictOf(playerScore, computerScore));
+    askToPlayAgain(VerdictOf(playerScore, computerScore));
 }
 
-void TForm1::AskToPlayAgain(MatchVerdict verdict)
+void TForm1::askToPlayAgain(MatchVerdict verdict)
 {
-    if (Application->MessageBox(Text(VerdictQuestion(verdict)), Text(kMatchOverCaption),
+    if (Application->MessageBox(QString::fromUtf8(VerdictQuestion(verdict)),
+                                QString::fromUtf8(kMatchOverCaption),
                                 MB_YESNO | MB_ICONQUESTION) == IDYES)
-        ResetClick(Reset);
+        ResetClick(m_ui->Reset);
     else
         Application->Terminate();
 }
@@ -126,22 +122,22 @@ void TForm1::AskToPlayAgain(MatchVerdict verdict)
 void TForm1::ResetClick(QObject*)
 {
     Timer1->setEnabled(false);
-    Image1->setVisible(false);
-    Label3->setText(QString());
-    SetThrowButtonsEnabled(false);
-    Label7->setText(Text(kPlayerScorePrefix));
-    Label6->setText(Text(kComputerScorePrefix));
-    ProgressBar1->setMax(0);
-    ProgressBar2->setMax(0);
+    m_ui->Image1->setVisible(false);
+    m_ui->Label3->setText(QString());
+    setThrowButtonsEnabled(false);
+    m_ui->Label7->setText(QString::fromUtf8(kPlayerScorePrefix));
+    m_ui->Label6->setText(QString::fromUtf8(kComputerScorePrefix));
+    m_ui->ProgressBar1->setMax(0);
+    m_ui->ProgressBar2->setMax(0);
     gamesPlayed = 0;
     computerScore = 0;
     playerScore = 0;
-    CSpinEdit1->setEnabled(true);
+    m_ui->CSpinEdit1->setEnabled(true);
 }
 
-void TForm1::SetThrowButtonsEnabled(bool Enabled)
+void TForm1::setThrowButtonsEnabled(bool Enabled)
 {
-    SpeedButton1->setEnabled(Enabled);
-    SpeedButton2->setEnabled(Enabled);
-    SpeedButton3->setEnabled(Enabled);
+    m_ui->SpeedButton1->setEnabled(Enabled);
+    m_ui->SpeedButton2->setEnabled(Enabled);
+    m_ui->SpeedButton3->setEnabled(Enabled);
 }

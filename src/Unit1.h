@@ -7,12 +7,17 @@
 #include "game/Match.h"
 #include "game/Throw.h"
 
-#include "ui_Unit1.h"
+#include <memory>
+
+namespace Ui {
+class TForm1;
+}
 
 // The single-player window: one match against the computer at a time.
-class TForm1 : public TForm, private Ui::TForm1 {
+class TForm1 : public TForm {
 public:
     explicit TForm1(QWidget* Owner = nullptr);
+    ~TForm1() override;
 
     TTimer* Timer1;
 
@@ -26,10 +31,12 @@ public:
     void cacheClick(QObject* Sender);
 
 private:
-    void PlayGame(Throw player);
+    // The controls of the form description, by their designer names.
+    const std::unique_ptr<Ui::TForm1> m_ui;
+    void playGame(Throw player);
     // SpeedButton1, SpeedButton2 and SpeedButton3 together.
-    void SetThrowButtonsEnabled(bool Enabled);
-    void AskToPlayAgain(MatchVerdict verdict);
+    void setThrowButtonsEnabled(bool Enabled);
+    void askToPlayAgain(MatchVerdict verdict);
 };
 
 extern TForm1* Form1;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Unit2.h"
+#include "ui_Unit2.h"
 
 #include "Unit1.h"
 
@@ -8,13 +9,15 @@
 
 TForm2* Form2 = nullptr;
 
-TForm2::TForm2(QWidget* Owner) : TForm(Owner)
+TForm2::TForm2(QWidget* Owner) : TForm(Owner), m_ui(std::make_unique<Ui::TForm2>())
 {
-    setupUi(this);
+    m_ui->setupUi(this);
 
-    OnClick(Button1, [this](QObject* Sender) { Button1Click(Sender); });
-    OnClick(Button2, [this](QObject* Sender) { Button2Click(Sender); });
+    OnClick(m_ui->Button1, Handler(this, &TForm2::Button1Click));
+    OnClick(m_ui->Button2, Handler(this, &TForm2::Button2Click));
 }
+
+TForm2::~TForm2() = default;
 
 void TForm2::Button1Click(QObject*)
 {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Unit3.h"
+#include "ui_Unit3.h"
 
-#include "app/CloseConfirmation.h"
+#include "CloseConfirmation.h"
 #include "platform/Events.h"
 #include "platform/Text.h"
 
@@ -9,45 +10,37 @@ TForm3* Form3 = nullptr;
 
 TForm3::TForm3(QWidget* Owner)
     : TForm(Owner), ClientSocket1(new TClientSocket(this)), ClientSocket2(new TClientSocket(this)),
-      ServerSocket1(new TServerSocket(this)), Timer1(new TTimer(this))
+      ServerSocket1(new TServerSocket(this)), Timer1(new TTimer(this)),
+      m_ui(std::make_unique<Ui::TForm3>())
 {
-    setupUi(this);
+    m_ui->setupUi(this);
 
-    OnClick(Button1, [this](QObject* Sender) { Button1Click(Sender); });
-    OnClick(Button2, [this](QObject* Sender) { Button2Click(Sender); });
-    OnClick(Button3, [this](QObject* Sender) { Button3Click(Sender); });
-    ClientSocket1->OnConnecting = [this](QObject* Sender, TCustomWinSocket* Socket) {
-        ClientSocket1Connecting(Sender, Socket);
-    };
-    ClientSocket1->OnConnect = [this](QObject* Sender, TCustomWinSocket* Socket) {
-        ClientSocket1Connect(Sender, Socket);
-    };
-    ClientSocket1->OnDisconnect = [this](QObject* Sender, TCustomWinSocket* Socket) {
-        ClientSocket1Disconnect(Sender, Socket);
-    };
-    ClientSocket1->OnError = [this](QObject* Sender, TCustomWinSocket* Socket,
-                                    TErrorEvent ErrorEvent, int& ErrorCode) {
-        ClientSocket1Error(Sender, Socket, ErrorEvent, ErrorCode);
-    };
-    ServerSocket1->OnClientRead = [this](QObject* Sender, TCustomWinSocket* Socket) {
-        ServerSocket1ClientRead(Sender, Socket);
-    };
-    Timer1->OnTimer = [this](QObject* Sender) { Timer1Timer(Sender); };
-    OnClose = [this](QObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
+    OnClick(m_ui->Button1, Handler(this, &TForm3::Button1Click));
+    OnClick(m_ui->Button2, Handler(this, &TForm3::Button2Click));
+    OnClick(m_ui->Button3, Handler(this, &TForm3::Button3Click));
+    ClientSocket1->OnConnecting = Handler(this, &TForm3::ClientSocket1Connecting);
+    ClientSocket1->OnConnect = Handler(this, &TForm3::ClientSocket1Connect);
+    ClientSocket1->OnDisconnect = Handler(this, &TForm3::ClientSocket1Disconnect);
+    ClientSocket1->OnError = Handler(this, &TForm3::ClientSocket1Error);
+    ServerSocket1->OnClientRead = Handler(this, &TForm3::ServerSocket1ClientRead);
+    Timer1->OnTimer = Handler(this, &TForm3::Timer1Timer);
+    OnClose = Handler(this, &TForm3::FormClose);
 
     ServerSocket1->setActive(false);
     ServerSocket1->setPort(4444);
     ServerSocket1->setActive(true);
-    SetThrowButtonsEnabled(false);
+    setThrowButtonsEnabled(false);
     Timer1->setEnabled(false);
 }
+
+TForm3::~TForm3() = default;
 
 void TForm3::Button1Click(QObject*)
 {
     ClientSocket1->setActive(false);
     ClientSocket2->setActive(false);
-    const QString address = Edit1->text();
-    const int P = StrToInt(Edit2->text());
+    const QString address = m_ui->Edit1->text();
+    const int P = StrToInt(m_ui->Edit2->text());
     ClientSocket1->setPort(P);
     ClientSocket1->setAddress(address);
     ClientSocket1->setActive(true);
@@ -62,54 +55,54 @@ void TForm3::Button1Click(QObject*)
 
 void TForm3::ClientSocket1Connecting(QObject*, TCustomWinSocket*)
 {
-    Button1->setEnabled(false);
+    m_ui->Button1->setEnabled(false);
 }
 
 void TForm3::ClientSocket1Connect(QObject*, TCustomWinSocket*)
 {
-    Button1->setEnabled(false);
+    m_ui->Button1->setEnabled(false);
 }
 
 void TForm3::ClientSocket1Disconnect(QObject*, TCustomWinSocket*)
 {
-    Button1->setEnabled(true);
+    m_ui->Button1->setEnabled(true);
 }
 
 void TForm3::ClientSocket1Error(QObject*, TCustomWinSocket*, TErrorEvent, int&)
 {
     // The code is left as it came, so the component still raises its error afterwards.
-    Button1->setEnabled(true);
+    m_ui->Button1->setEnabled(true);
 }
 
 void TForm3::Button2Click(QObject*)
 {
-    const QString text = Edit3->text();
-    ListBox1->addLine(QStringLiteral("ty: ") + text);
+    const QString text = m_ui->Edit3->text();
+    m_ui->ListBox1->addLine(QStringLiteral("ty: ") + text);
     ClientSocket1->socket()->sendText(text);
-    Edit3->setText(QString());
+    m_ui->Edit3->setText(QString());
 }
 
 void TForm3::ServerSocket1ClientRead(QObject*, TCustomWinSocket* Socket)
 {
     const QString R = Socket->receiveText();
-    ListBox1->addLine(Socket->remoteAddress() + QStringLiteral(": ") + R);
+    m_ui->ListBox1->addLine(Socket->remoteAddress() + QStringLiteral(": ") + R);
 }
 
 void TForm3::Button3Click(QObject*)
 {
     Timer1->setEnabled(true);
-    const int N = CSpinEdit1->value();
+    const int N = m_ui->CSpinEdit1->value();
     ClientSocket2->socket()->sendText(QStringLiteral("Czy chcesz rozpocząc grę ?"));
-    ProgressBar1->setMax(N * 20);
-    ProgressBar2->setMax(N * 20);
+    m_ui->ProgressBar1->setMax(N * 20);
+    m_ui->ProgressBar2->setMax(N * 20);
 }
 
 void TForm3::Timer1Timer(QObject*)
 {
     Timer1->setEnabled(false);
-    Image1->setVisible(false);
-    Label9->setText(QString());
-    SetThrowButtonsEnabled(true);
+    m_ui->Image1->setVisible(false);
+    m_ui->Label9->setText(QString());
+    setThrowButtonsEnabled(true);
 }
 
 void TForm3::FormClose(QObject*, TCloseAction& Action)
@@ -117,9 +110,9 @@ void TForm3::FormClose(QObject*, TCloseAction& Action)
     ConfirmClose(Action);
 }
 
-void TForm3::SetThrowButtonsEnabled(bool Enabled)
+void TForm3::setThrowButtonsEnabled(bool Enabled)
 {
-    SpeedButton1->setEnabled(Enabled);
-    SpeedButton2->setEnabled(Enabled);
-    SpeedButton3->setEnabled(Enabled);
+    m_ui->SpeedButton1->setEnabled(Enabled);
+    m_ui->SpeedButton2->setEnabled(Enabled);
+    m_ui->SpeedButton3->setEnabled(Enabled);
 }

@@ -5,13 +5,18 @@
 #include "platform/Sockets.h"
 #include "platform/Timer.h"
 
-#include "ui_Unit3.h"
+#include <memory>
+
+namespace Ui {
+class TForm3;
+}
 
 // The window for a match between two machines: so far a chat and a start invitation over TCP.
 // Nothing shows it, but its listener takes text from peers from start-up to exit.
-class TForm3 : public TForm, private Ui::TForm3 {
+class TForm3 : public TForm {
 public:
     explicit TForm3(QWidget* Owner = nullptr);
+    ~TForm3() override;
 
     TClientSocket* ClientSocket1; // chat lines to the peer
     TClientSocket* ClientSocket2; // the start invitation to the peer
@@ -31,8 +36,10 @@ public:
     void FormClose(QObject* Sender, TCloseAction& Action);
 
 private:
+    // The controls of the form description, by their designer names.
+    const std::unique_ptr<Ui::TForm3> m_ui;
     // SpeedButton1, SpeedButton2 and SpeedButton3 together.
-    void SetThrowButtonsEnabled(bool Enabled);
+    void setThrowButtonsEnabled(bool Enabled);
 };
 
 extern TForm3* Form3;

@@ -19,7 +19,7 @@ namespace {
 // further errors are dropped, so a burst of them cannot grow the stack without bound.
 constexpr int kMaxNestedErrorBoxes = 8;
 
-QString DefaultTitle()
+QString defaultTitle()
 {
     QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     const qsizetype dot = name.indexOf(u'.');
@@ -49,7 +49,7 @@ protected:
     }
 };
 
-int ShowMessageBox(const QString& text, const QString& caption, int flags)
+int showMessageBox(const QString& text, const QString& caption, int flags)
 {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     if (flags & MB_ICONINFORMATION)
@@ -79,7 +79,7 @@ int ShowMessageBox(const QString& text, const QString& caption, int flags)
 
 } // namespace
 
-QString ErrorBoxText(const QString& message)
+QString errorBoxText(const QString& message)
 {
     if (message.isEmpty())
         return message;
@@ -89,7 +89,7 @@ QString ErrorBoxText(const QString& message)
     return message;
 }
 
-TApplication::TApplication() : m_title(DefaultTitle()), m_presenter(ShowMessageBox)
+TApplication::TApplication() : m_title(defaultTitle()), m_presenter(showMessageBox)
 {
     Application = this;
     // Hiding every window is not the end here: only Terminate ends the application.
@@ -141,12 +141,12 @@ int TApplication::MessageBox(const QString& text, const QString& caption, int fl
 
 void TApplication::SetMessageBoxPresenter(MessageBoxPresenter presenter)
 {
-    m_presenter = presenter ? std::move(presenter) : MessageBoxPresenter(ShowMessageBox);
+    m_presenter = presenter ? std::move(presenter) : MessageBoxPresenter(showMessageBox);
 }
 
 void TApplication::ShowException(const Exception& e)
 {
-    MessageBox(ErrorBoxText(e.Message()), Title(), MB_OK | MB_ICONERROR);
+    MessageBox(errorBoxText(e.Message()), Title(), MB_OK | MB_ICONERROR);
 }
 
 void TApplication::HandleException(std::exception_ptr error) noexcept

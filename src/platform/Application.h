@@ -83,4 +83,4 @@ extern TApplication* Application;
 
 // The error box's text: a full stop is added unless the message is empty or already ends in a
 // character that sorts at or below "." in the code page.
-QString ErrorBoxText(const QString& message);
+QString errorBoxText(const QString& message);

@@ -24,6 +24,14 @@ template <class Handler> void Guard(Handler&& handler) noexcept
 
 using TNotifyEvent = std::function<void(QObject* Sender)>;
 
+// A window's handler as an event, so a binding reads like the form's event list:
+//     ClientSocket1->OnError = Handler(this, &TForm3::ClientSocket1Error);
+// Whoever raises the event calls it through Guard.
+template <class Form, class... Args> auto Handler(Form* form, void (Form::*method)(Args...))
+{
+    return [form, method](Args... args) { (form->*method)(std::forward<Args>(args)...); };
+}
+
 // Binds a button's click to a handler, which gets the button as Sender.
 inline void OnClick(QAbstractButton* button, TNotifyEvent handler)
 {

@@ -10,7 +10,7 @@ TTimer::TTimer(QObject* owner) : QObject(owner), m_timer(new QTimer(this))
     m_timer->setObjectName(QStringLiteral("tick"));
     // The window's pauses are stated in milliseconds; a coarse timer may be 5 % off.
     m_timer->setTimerType(Qt::PreciseTimer);
-    connect(m_timer, &QTimer::timeout, this, &TTimer::Tick);
+    connect(m_timer, &QTimer::timeout, this, &TTimer::tick);
     setEnabled(true);
 }
 
@@ -48,7 +48,7 @@ void TTimer::start()
     m_enabled = true;
 }
 
-void TTimer::Tick()
+void TTimer::tick()
 {
     if (!m_enabled)
         return;

@@ -25,7 +25,7 @@ public:
 
     // Runs one tick now, as the event loop would, so tests need not sleep through a period. It
     // leaves the pending tick where it is, and does nothing while the timer is off.
-    void Tick();
+    void tick();
 
     TNotifyEvent OnTimer;
 

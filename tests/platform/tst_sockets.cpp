@@ -551,7 +551,7 @@ private slots:
         const QString text = raised([&] { second.setActive(true); });
         QCOMPARE(text, QStringLiteral("Windows socket error: Address already in use (98), "
                                       "on API 'bind'"));
-        QCOMPARE(ErrorBoxText(text), text); // it ends in an apostrophe: the box adds no full stop
+        QCOMPARE(errorBoxText(text), text); // it ends in an apostrophe: the box adds no full stop
         QVERIFY(!second.isActive());
         QCOMPARE(second.localPort(), quint16(0));
     }

@@ -82,7 +82,7 @@ void TextTest::errorBoxText()
 {
     QFETCH(QString, message);
     QFETCH(QString, shown);
-    QCOMPARE(ErrorBoxText(message), shown);
+    QCOMPARE(::errorBoxText(message), shown);
 }
 
 // The invitation must cross the wire as its 26 bytes, "ą" as B9 and "ę" as EA.

@@ -146,7 +146,7 @@ void TimerTest::ticksArePeriodic()
     QVERIFY(timer.isEnabled());
 }
 
-// Window tests fire the pause's tick with Tick(); it must not fire a timer the window switched
+// Window tests fire the pause's tick with tick(); it must not fire a timer the window switched
 // off, or such a test would pass on a window that forgot to switch it on.
 void TimerTest::tickRunsHandlerOnlyWhileOn()
 {
@@ -154,11 +154,11 @@ void TimerTest::tickRunsHandlerOnlyWhileOn()
     int ticks = 0;
     timer.OnTimer = [&](QObject*) { ++ticks; };
 
-    timer.Tick();
+    timer.tick();
     QCOMPARE(ticks, 1);
 
     timer.setEnabled(false);
-    timer.Tick();
+    timer.tick();
     QCOMPARE(ticks, 1);
 }
 
@@ -169,14 +169,14 @@ void TimerTest::exceptionFromHandlerGoesToErrorBox()
     timer.OnTimer = [](QObject*) {
         throw EFOpenError(QStringLiteral("Cannot open file Kamien.bmp"));
     };
-    timer.Tick();
+    timer.tick();
     QCOMPARE(m_boxes->shown.size(), 1);
     QCOMPARE(m_boxes->shown[0].text, QStringLiteral("Cannot open file Kamien.bmp."));
     QCOMPARE(m_boxes->shown[0].caption, m_app->Title());
     QCOMPARE(m_boxes->shown[0].flags, MB_OK | MB_ICONERROR);
 
     timer.OnTimer = [](QObject*) { throw EAbort(); };
-    timer.Tick();
+    timer.tick();
     QCOMPARE(m_boxes->shown.size(), 1);
 }
 

@@ -169,7 +169,7 @@ private slots:
         QVERIFY(m_boxes->shown.isEmpty());
         QVERIFY(!throwButtonsEnabled());
 
-        Form3->Timer1->Tick();
+        Form3->Timer1->tick();
         QVERIFY(!Form3->Timer1->isEnabled());
         QVERIFY(!control<TImage>("Image1")->isVisible());
         QCOMPARE(control<TLabel>("Label9")->text(), QString());

@@ -272,7 +272,7 @@ private slots:
         for (int round = 0; resets < kResets; ++round) {
             if (round == kTickRound) {
                 // The pause's end (the real tick may have come already; then this does nothing).
-                Form1->Timer1->Tick();
+                Form1->Timer1->tick();
                 QVERIFY(w.control<TSpeedButton>("SpeedButton1")->isEnabled());
             }
             if (round == kThrowRound) {

@@ -61,7 +61,7 @@ private:
     {
         start()->click();
         QVERIFY(Form1->Timer1->isEnabled());
-        Form1->Timer1->Tick();
+        Form1->Timer1->tick();
     }
 
     // One game with the given outcome, then the pause's tick unless a question ended the match.
@@ -70,7 +70,7 @@ private:
         QVERIFY(throwButtonsEnabled());
         throwButton(GameWindows::throwFor(outcome))->click();
         if (tickAfter && Form1->Timer1->isEnabled())
-            Form1->Timer1->Tick();
+            Form1->Timer1->tick();
     }
 
     void verifyIdleAfterReset()
@@ -126,7 +126,7 @@ private slots:
         QVERIFY(!spinEdit()->isEnabled());
         QVERIFY(!throwButtonsEnabled());
 
-        Form1->Timer1->Tick();
+        Form1->Timer1->tick();
         QVERIFY(!Form1->Timer1->isEnabled());
         QVERIFY(throwButtonsEnabled());
         QVERIFY(!image()->isVisible());
@@ -247,7 +247,7 @@ private slots:
             QVERIFY(Form1->Timer1->isEnabled());
             QVERIFY(image()->isVisible());
             QVERIFY(!result().isEmpty());
-            Form1->Timer1->Tick();
+            Form1->Timer1->tick();
             enabledBehind = throwButtonsEnabled();
             QVERIFY(!image()->isVisible());
             QCOMPARE(result(), QString());
@@ -284,10 +284,10 @@ private slots:
         QVERIFY(!throwButtonsEnabled());
         QCOMPARE(playerBar()->max(), 20);
 
-        Form1->Timer1->Tick();
+        Form1->Timer1->tick();
         start()->click(); // while throws are accepted: the pending tick changes nothing visible
         QVERIFY(Form1->Timer1->isEnabled());
-        Form1->Timer1->Tick();
+        Form1->Timer1->tick();
         QVERIFY(throwButtonsEnabled());
         QVERIFY(!image()->isVisible());
 
