@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "SpeedButton.h"
 
+#include <QEvent>
 #include <QImage>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -37,6 +38,7 @@ TSpeedButton::TSpeedButton(QWidget* parent) : QAbstractButton(parent)
 void TSpeedButton::setGlyph(const QPixmap& glyph)
 {
     m_glyph = withTransparentBackground(glyph);
+    m_disabledGlyph = QPixmap();
     updateGeometry();
     update();
 }
@@ -59,12 +61,20 @@ void TSpeedButton::paintEvent(QPaintEvent*)
 
     if (m_glyph.isNull())
         return;
-    const QPixmap face =
-        isEnabled() ? m_glyph : style()->generatedIconPixmap(QIcon::Disabled, m_glyph, &option);
+    if (!isEnabled() && m_disabledGlyph.isNull())
+        m_disabledGlyph = style()->generatedIconPixmap(QIcon::Disabled, m_glyph, &option);
+    const QPixmap& face = isEnabled() ? m_glyph : m_disabledGlyph;
     const QSize size = m_glyph.deviceIndependentSize().toSize();
     QPoint topLeft((width() - size.width()) / 2, (height() - size.height()) / 2);
     if (isDown())
         topLeft += QPoint(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
                           style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
     painter.drawPixmap(topLeft, face);
+}
+
+void TSpeedButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+        m_disabledGlyph = QPixmap();
+    QAbstractButton::changeEvent(event);
 }

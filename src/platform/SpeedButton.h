@@ -18,8 +18,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // The glyph with its background made transparent.
     QPixmap m_glyph;
+    // Its greyed look, made on the first disabled paint and kept until the glyph or the style
+    // changes: making it costs more than the rest of a paint.
+    QPixmap m_disabledGlyph;
 };

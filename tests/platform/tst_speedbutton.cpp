@@ -53,6 +53,7 @@ private slots:
     void glyphBackgroundShowsFace_data();
     void glyphBackgroundShowsFace();
     void disabledShowsGreyedGlyph();
+    void disabledLookFollowsNewGlyph();
     void disabledIgnoresClicks();
     void clickLeavesFocusAlone();
 };
@@ -96,6 +97,24 @@ void SpeedButtonTest::disabledShowsGreyedGlyph()
     const QRgb glyphPixel = button.pixel(kOrigin + 10, kOrigin + 10);
     QVERIFY2(isGrey(glyphPixel), qPrintable(QColor(glyphPixel).name()));
     QVERIFY(glyphPixel != drawn(false, false).pixel(kOrigin + 10, kOrigin + 10));
+}
+
+// The greyed look is kept between paints; a glyph set while disabled must replace it, not show
+// the old picture greyed.
+void SpeedButtonTest::disabledLookFollowsNewGlyph()
+{
+    TSpeedButton button;
+    button.resize(kFace, kFace);
+    button.setEnabled(false);
+    button.setGlyph(fixtureGlyph());
+    const QPoint middle(kOrigin + 10, kOrigin + 10);
+    QVERIFY(button.grab().toImage().pixel(middle) != drawn(false, false).pixel(middle));
+
+    QImage plain(kGlyph, kGlyph, QImage::Format_RGB32);
+    plain.fill(Qt::white);
+    button.setGlyph(QPixmap::fromImage(plain));
+    QCOMPARE(QColor(button.grab().toImage().pixel(middle)),
+             QColor(drawn(false, false).pixel(middle)));
 }
 
 // Between games the throw buttons are disabled; a click then must not play a game.
