@@ -29,6 +29,7 @@
 #include <climits>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <semaphore>
 #include <thread>
 #include <vector>
@@ -151,8 +152,10 @@ double gamePath(const QByteArray& payload, bool withList, int* pieces)
 {
     TServerSocket server;
     TListBox chat;
-    // The list's capacity would end long payloads; the cost per line is what is measured here.
+    // The list's capacity, in lines and in characters, would end long payloads; the cost per
+    // line is what is measured here.
     chat.setCapacity(INT_MAX);
+    chat.setCharacterCapacity(std::numeric_limits<qsizetype>::max());
     QEventLoop loop;
     qint64 received = 0;
     int reads = 0;

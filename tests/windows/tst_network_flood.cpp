@@ -2,7 +2,8 @@
 // A flood on loopback against the windows as start-up leaves them: a thousand peers held open,
 // five thousand resets and one peer sending all the while, with a single-player game played in
 // the middle of it. It takes the network window's fixed port, so it runs in a network namespace
-// of its own. Bounded in count; every wait has a deadline.
+// of its own. Its work is bounded in count, never in time, so a busy machine only makes it
+// slower; every wait has a deadline against a hang.
 #include "RawPeer.h"
 #include "StartUpWindows.h"
 
@@ -14,6 +15,7 @@
 #include "platform/Text.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -21,9 +23,10 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -38,13 +41,18 @@ constexpr int kConnectBatch = 5;
 // The game's steps fall in these rounds of resets, so all of them happen inside the flood.
 constexpr int kTickRound = 10;
 constexpr int kThrowRound = 25;
-// The sender's pace, 16 KiB every half millisecond: steady for the whole flood, yet it holds the
-// chat list, which keeps every byte, to about 32 MB for each second the flood lasts.
+// The sender's work is a fixed amount tied to the flood's progress, not to the clock: one chunk
+// of 16 KiB as the test starts and one for each batch of connects, about 19 MB in all, so a slow
+// machine gets the same traffic spread over a longer time.
 constexpr qsizetype kSendChunk = 16 * 1024;
-constexpr std::chrono::microseconds kSendPeriod{500};
-// Deadlines against a hang, not performance figures.
-constexpr int kFloodDeadlineMs = 30000;
-constexpr int kDrainDeadlineMs = 5000;
+constexpr int kSendChunks = 1 + (kHeld + kResets) / kConnectBatch;
+// In every other round of resets the error boxes run a real event loop of their own while
+// "open", as a message box does, for a few turns each; boxes shown inside that loop do not nest
+// further, so the error boxes' depth bound (8) is never reached and every reset gets its box.
+constexpr int kTurnsWhileOpen = 3;
+// Deadlines against a hang, not performance figures: the quiet run takes a few seconds.
+constexpr int kFloodDeadlineMs = 300000;
+constexpr int kDrainDeadlineMs = 120000;
 
 const QString kPrefix = QStringLiteral("127.0.0.1: ");
 const QString kResetBox = QStringLiteral("Asynchronous socket error 104.");
@@ -66,49 +74,79 @@ int startConnect(quint16 port)
     return fd;
 }
 
-// A peer on a thread of its own that sends numbered Windows-1250 text at a steady pace until it
-// is stopped, keeping a copy of every byte that went out.
+// A peer on a thread of its own that sends numbered Windows-1250 text, one chunk for each
+// allowance the test gives it, up to a fixed number of chunks, keeping a copy of every byte that
+// went out.
 class Sender {
 public:
-    explicit Sender(int fd)
-        : m_fd(fd), m_text(ToWindows1250(QStringLiteral(": zażółć gęślą jaźń, gramy dalej? "))),
+    Sender(int fd, int chunks)
+        : m_fd(fd), m_chunks(chunks),
+          m_text(ToWindows1250(QStringLiteral(": zażółć gęślą jaźń, gramy dalej? "))),
           m_thread([this] { run(); })
     {
     }
     ~Sender()
     {
-        stop();
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        join();
         ::close(m_fd);
     }
     Sender(const Sender&) = delete;
     Sender& operator=(const Sender&) = delete;
 
-    void stop()
+    void allow(int chunks = 1)
     {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
+        {
+            const std::lock_guard lock(m_mutex);
+            m_allowed += chunks;
+        }
+        m_wake.notify_one();
     }
-    // Read these only once stopped.
+    // Lets the rest of the chunks go and waits until they are out.
+    void finish()
+    {
+        allow(m_chunks);
+        join();
+    }
+    // Read these only once finished.
     const QByteArray& sent() const { return m_sent; }
     bool failed() const { return m_failed; }
     qint64 runMs() const { return m_runMs; }
 
 private:
+    void join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool stopping()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_stop;
+    }
     void run()
     {
         const auto started = std::chrono::steady_clock::now();
-        auto next = started;
         qint64 number = 0;
         QByteArray chunk;
-        while (!m_stop && !m_failed) {
+        for (int done = 0; done < m_chunks && !m_failed; ++done) {
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [&] { return m_stop || m_allowed > done; });
+                if (m_stop)
+                    break;
+            }
             chunk.clear();
             while (chunk.size() < kSendChunk) {
                 chunk += QByteArray::number(number++);
                 chunk += m_text;
             }
             qsizetype offset = 0;
-            while (offset < chunk.size() && !m_stop) {
+            while (offset < chunk.size() && !stopping()) {
                 const ssize_t n =
                     ::send(m_fd, chunk.constData() + offset, size_t(chunk.size() - offset),
                            MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -123,9 +161,6 @@ private:
                 }
             }
             m_sent.append(chunk.constData(), offset);
-            // Behind the pace (a full socket) is not caught up with a burst.
-            next = std::max(next + kSendPeriod, std::chrono::steady_clock::now());
-            std::this_thread::sleep_until(next);
         }
         m_runMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::steady_clock::now() - started)
@@ -133,8 +168,12 @@ private:
     }
 
     int m_fd;
+    const int m_chunks;
     const QByteArray m_text; // follows each number
-    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    int m_allowed = 0; // guarded by m_mutex
+    bool m_stop = false; // guarded by m_mutex
     bool m_failed = false;
     qint64 m_runMs = 0;
     QByteArray m_sent;
@@ -220,6 +259,33 @@ private slots:
             return received;
         };
 
+        // Half of the rounds' error boxes run a real loop while open, so that further resets are
+        // accepted, fail and show their boxes inside it: a fixed number of turns each.
+        int boxesOpen = 0;
+        int nestedLoops = 0;
+        int boxesInsideABox = 0;
+        w.boxes->whileOpen = [&] {
+            if (boxesOpen > 0) {
+                ++boxesInsideABox;
+                return;
+            }
+            const qsizetype round = (w.boxes->shown.size() - 1) / kResetRound;
+            if (round % 2 != 0)
+                return;
+            ++boxesOpen;
+            ++nestedLoops;
+            QEventLoop loop;
+            int turns = 0;
+            QTimer turnCounter;
+            QObject::connect(&turnCounter, &QTimer::timeout, &loop, [&] {
+                if (++turns == kTurnsWhileOpen)
+                    loop.quit();
+            });
+            turnCounter.start(0);
+            loop.exec();
+            --boxesOpen;
+        };
+
         const QDeadlineTimer deadline(kFloodDeadlineMs);
         QElapsedTimer total;
         total.start();
@@ -227,7 +293,8 @@ private slots:
         const int senderFd = connectToLoopback(4444);
         QVERIFY2(senderFd >= 0, std::strerror(errno));
         QVERIFY(turnUntil([&] { return accepted() == 1; }, deadline));
-        Sender sender(senderFd);
+        Sender sender(senderFd, kSendChunks);
+        sender.allow();
         QVERIFY(turnUntil([&] { return receivedNow() > 0; }, deadline));
 
         // Opens peers until there are `count`, a few at a time with the loop accepting in between
@@ -242,6 +309,7 @@ private slots:
                     }
                     peers.emplace_back(fd);
                 }
+                sender.allow();
                 if (!turnUntil([&] { return accepted() == before + int(peers.size()); }, deadline))
                     return false;
             }
@@ -306,9 +374,10 @@ private slots:
         QCOMPARE(gamesPlayed, 1);
 
         // Every byte the sender got out arrives, in order, and nothing else.
-        sender.stop();
+        sender.finish();
         QVERIFY(!sender.failed());
         const qint64 sentBytes = sender.sent().size();
+        QVERIFY(sentBytes >= qint64(kSendChunks) * kSendChunk);
         QVERIFY(turnUntil([&] { return receivedNow() >= sentBytes; },
                           QDeadlineTimer(kDrainDeadlineMs)));
         QCOMPARE(strangers, 0);
@@ -338,12 +407,15 @@ private slots:
                 ++resetBoxes;
         QCOMPARE(resetBoxes, kResets);
         QCOMPARE(w.boxes->shown.size(), kResets);
+        QVERIFY(boxesInsideABox > 0);
         QVERIFY(!w.boxes->unexpectedQuestion);
 
         qInfo("held %d connections (and the sender's) open in %lld ms; %d at once at the peak",
               kHeld, holdMs, 1 + kHeld + kResetRound);
         qInfo("%d resets in %lld ms, %d error boxes \"%s\"", resets, resetMs, resetBoxes,
               qPrintable(kResetBox));
+        qInfo("%d boxes ran a loop of their own while open; %d boxes came up inside one",
+              nestedLoops, boxesInsideABox);
         qInfo("sender: %lld bytes in %d pieces, all in order, %.1f MB/s over %lld ms", received,
               chat->count(), received / 1e6 / (sender.runMs() / 1e3), sender.runMs());
         qInfo("game at reset round %d: the computer's %s, \"%s\", gamesPlayed %d", kThrowRound,
