@@ -9,6 +9,7 @@
 //   TRALIKON_BENCH_MIB   payload per run in MiB (default 8)
 //   TRALIKON_BENCH_REPS  runs of each kind, interleaved (default 3)
 #include "BenchSupport.h"
+#include "Loopback.h"
 
 #include "platform/ListBox.h"
 #include "platform/Sockets.h"
@@ -39,15 +40,6 @@ namespace {
 constexpr qsizetype kWriteBytes = 4 * 1024;
 constexpr int kDeadlineMs = 60000;
 
-sockaddr_in loopback(quint16 port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
-
 // The far end: connects from a thread of its own, waits for the go, writes the payload in
 // 4 KiB pieces with blocking sends, and closes.
 class Peer {
@@ -66,11 +58,9 @@ public:
 private:
     void run(quint16 port, const QByteArray& payload)
     {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const sockaddr_in address = loopback(port);
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) < 0) {
+        const int fd = blockingConnectToLoopback(port);
+        if (fd < 0) {
             std::perror("peer: connect");
-            ::close(fd);
             return;
         }
         m_go.acquire();
@@ -102,17 +92,13 @@ double megabytesPerSecond(qint64 bytes, qint64 nanoseconds)
 // decode, each chunk also becomes a QString as the layer's receiveText makes it.
 double plainRecv(const QByteArray& payload, bool decode)
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = loopback(0);
-    socklen_t length = sizeof address;
-    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0 ||
-        ::listen(listener, 5) < 0 ||
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) < 0) {
+    quint16 port = 0;
+    const int listener = listenOnLoopback(&port);
+    if (listener < 0) {
         std::perror("baseline: listen");
-        ::close(listener);
         return -1;
     }
-    Peer peer(ntohs(address.sin_port), payload);
+    Peer peer(port, payload);
     pollfd entry{listener, POLLIN, 0};
     const int fd = ::poll(&entry, 1, kDeadlineMs) == 1
                        ? ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC)

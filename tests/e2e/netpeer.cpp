@@ -5,11 +5,10 @@
 // "show" prints the chat lines, the error boxes so far, whether "Połącz" is enabled and
 // whether both clients are connected.
 #include "Controls.h"
-#include "ScriptedBoxes.h"
+#include "ScriptedApplication.h"
 
 #include "Unit3.h"
 
-#include "platform/Application.h"
 #include "platform/ListBox.h"
 
 #include <QApplication>
@@ -51,9 +50,8 @@ void show(const ScriptedBoxes& boxes)
 int main(int argc, char* argv[])
 {
     QApplication toolkit(argc, argv);
-    TApplication application;
-    ScriptedBoxes boxes(application);
-    application.CreateForm(Form3);
+    ScriptedApplication app;
+    app.createForm(Form3);
 
     QByteArray input;
     QSocketNotifier commands(STDIN_FILENO, QSocketNotifier::Read);
@@ -79,7 +77,7 @@ int main(int argc, char* argv[])
             } else if (verb == u"start") {
                 press("Button3");
             } else if (verb == u"show") {
-                show(boxes);
+                show(app.boxes);
             }
         }
     });

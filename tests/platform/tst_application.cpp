@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The application object: window ownership, terminate, message boxes and the error box.
-#include "ScriptedBoxes.h"
+#include "ScriptedApplication.h"
 
 #include "platform/Application.h"
 #include "platform/Events.h"
@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <memory>
+#include <optional>
 
 namespace {
 
@@ -40,29 +40,24 @@ class TestApplication : public QObject {
 private slots:
     void init()
     {
-        m_application = std::make_unique<TApplication>();
-        m_boxes = std::make_unique<ScriptedBoxes>(*m_application);
+        m_app.emplace();
         constructed = 0;
         destructionOrder.clear();
     }
 
-    void cleanup()
-    {
-        m_boxes.reset();
-        m_application.reset();
-    }
+    void cleanup() { m_app.reset(); }
 
     // The first window created is the main window; the windows go newest first at the end.
     void ownsWindowsAndDestroysNewestFirst()
     {
         CountedForm* first = nullptr;
         CountedForm* second = nullptr;
-        m_application->CreateForm(first);
-        m_application->CreateForm(second);
+        m_app->application.CreateForm(first);
+        m_app->application.CreateForm(second);
         QVERIFY(first && second);
-        QCOMPARE(m_application->MainForm(), first);
+        QCOMPARE(m_app->application.MainForm(), first);
         QVERIFY(!first->isVisible() && !second->isVisible());
-        m_application->DestroyForms();
+        m_app->application.DestroyForms();
         QCOMPARE(destructionOrder, (QList<int>{2, 1}));
     }
 
@@ -70,9 +65,9 @@ private slots:
     void failedConstructionLeavesTheReferenceNull()
     {
         FailingForm* form = reinterpret_cast<FailingForm*>(this);
-        QVERIFY_THROWS_EXCEPTION(Exception, m_application->CreateForm(form));
+        QVERIFY_THROWS_EXCEPTION(Exception, m_app->application.CreateForm(form));
         QCOMPARE(form, nullptr);
-        QCOMPARE(m_application->MainForm(), nullptr);
+        QCOMPARE(m_app->application.MainForm(), nullptr);
     }
 
     // The title comes from the executable's name: no directory, no extension, lower case after
@@ -80,7 +75,7 @@ private slots:
     void titleFromTheExecutable()
     {
         // This test's executable is platform_tst_application.
-        QCOMPARE(m_application->Title(), QStringLiteral("platform_tst_application"));
+        QCOMPARE(m_app->application.Title(), QStringLiteral("platform_tst_application"));
     }
 
     // The window icon every window shows: the 32 x 32 picture compiled into the program.
@@ -99,13 +94,13 @@ private slots:
             qApp,
             [&] {
                 QMetaObject::invokeMethod(qApp, [&] { queuedRan = true; }, Qt::QueuedConnection);
-                m_application->Terminate();
+                m_app->application.Terminate();
                 QVERIFY(!loopEnded);
             },
             Qt::QueuedConnection);
         QApplication::exec();
         loopEnded = true;
-        QVERIFY(m_application->Terminated());
+        QVERIFY(m_app->application.Terminated());
         QVERIFY(queuedRan);
     }
 
@@ -123,11 +118,11 @@ private slots:
     {
         QFETCH(QString, message);
         QFETCH(QString, shown);
-        m_application->ShowException(Exception(message));
-        QCOMPARE(m_boxes->shown.size(), 1);
-        QCOMPARE(m_boxes->shown[0].text, shown);
-        QCOMPARE(m_boxes->shown[0].caption, m_application->Title());
-        QCOMPARE(m_boxes->shown[0].flags, MB_OK | MB_ICONERROR);
+        m_app->application.ShowException(Exception(message));
+        QCOMPARE(m_app->boxes.shown.size(), 1);
+        QCOMPARE(m_app->boxes.shown[0].text, shown);
+        QCOMPARE(m_app->boxes.shown[0].caption, m_app->application.Title());
+        QCOMPARE(m_app->boxes.shown[0].flags, MB_OK | MB_ICONERROR);
     }
 
     // An exception escaping a click handler shows the box and the application goes on;
@@ -146,13 +141,13 @@ private slots:
         });
         button.click();
         QCOMPARE(steps, 1);
-        QCOMPARE(m_boxes->shown.size(), 1);
-        QCOMPARE(m_boxes->shown[0].text, QStringLiteral("Bitmap image is not valid."));
+        QCOMPARE(m_app->boxes.shown.size(), 1);
+        QCOMPARE(m_app->boxes.shown[0].text, QStringLiteral("Bitmap image is not valid."));
 
         abort = true;
         button.click();
         QCOMPARE(steps, 2);
-        QCOMPARE(m_boxes->shown.size(), 1);
+        QCOMPARE(m_app->boxes.shown.size(), 1);
     }
 
     // A box whose own loop runs into further failures nests only so deep; the rest are dropped,
@@ -160,16 +155,16 @@ private slots:
     void nestedErrorBoxesAreBounded()
     {
         int raised = 0;
-        m_boxes->whileOpen = [&] {
+        m_app->boxes.whileOpen = [&] {
             if (++raised < 1000)
                 Guard([] { throw Exception(QStringLiteral("Asynchronous socket error 104")); });
         };
         Guard([] { throw Exception(QStringLiteral("Asynchronous socket error 104")); });
-        QCOMPARE(m_boxes->shown.size(), 8);
+        QCOMPARE(m_app->boxes.shown.size(), 8);
         // Once the boxes are closed, errors are shown again.
-        m_boxes->whileOpen = {};
+        m_app->boxes.whileOpen = {};
         Guard([] { throw Exception(QStringLiteral("again")); });
-        QCOMPARE(m_boxes->shown.size(), 9);
+        QCOMPARE(m_app->boxes.shown.size(), 9);
     }
 
     // Closing a window asks its OnClose: caNone keeps it open, the default hides it, and
@@ -178,8 +173,8 @@ private slots:
     {
         TForm* main = nullptr;
         TForm* game = nullptr;
-        m_application->CreateForm(main);
-        m_application->CreateForm(game);
+        m_app->application.CreateForm(main);
+        m_app->application.CreateForm(game);
         main->show();
         game->show();
 
@@ -197,7 +192,7 @@ private slots:
         QVERIFY(game->close());
         QVERIFY(!game->isVisible());
         QCOMPARE(asked, 2);
-        QVERIFY(!m_application->Terminated());
+        QVERIFY(!m_app->application.Terminated());
 
         // A close handler that raises leaves the window as it was.
         game->show();
@@ -206,12 +201,11 @@ private slots:
         QVERIFY(game->isVisible());
 
         QVERIFY(main->close());
-        QVERIFY(m_application->Terminated());
+        QVERIFY(m_app->application.Terminated());
     }
 
 private:
-    std::unique_ptr<TApplication> m_application;
-    std::unique_ptr<ScriptedBoxes> m_boxes;
+    std::optional<ScriptedApplication> m_app;
 };
 
 QTEST_MAIN(TestApplication)

@@ -32,7 +32,7 @@ template <class T> void setField(QByteArray& bytes, int offset, T value)
 
 } // namespace
 
-class ImageTest : public QObject {
+class TestImage : public QObject {
     Q_OBJECT
 
 private slots:
@@ -56,7 +56,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void ImageTest::init()
+void TestImage::init()
 {
     m_previousDir = QDir::currentPath();
     m_dir = std::make_unique<QTemporaryDir>();
@@ -64,13 +64,13 @@ void ImageTest::init()
     QVERIFY(QDir::setCurrent(m_dir->path()));
 }
 
-void ImageTest::cleanup()
+void TestImage::cleanup()
 {
     QDir::setCurrent(m_previousDir);
     m_dir.reset();
 }
 
-void ImageTest::write(const QString& name, const QByteArray& bytes)
+void TestImage::write(const QString& name, const QByteArray& bytes)
 {
     QFile file(m_dir->filePath(name));
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -79,7 +79,7 @@ void ImageTest::write(const QString& name, const QByteArray& bytes)
 
 // The pictures are named without a directory and belong to the working directory, not to the
 // executable's.
-void ImageTest::loadsBitmapFromWorkingDirectory()
+void TestImage::loadsBitmapFromWorkingDirectory()
 {
     write(QStringLiteral("Kamien.bmp"), bitmap(70, 60, qRgb(10, 20, 30)));
     TImage image;
@@ -94,7 +94,7 @@ void ImageTest::loadsBitmapFromWorkingDirectory()
 
 // The error box must name the file as the game names it, and the computer's last picture must
 // stay on show.
-void ImageTest::missingFileRaisesOpenErrorAndKeepsPicture()
+void TestImage::missingFileRaisesOpenErrorAndKeepsPicture()
 {
     write(QStringLiteral("Papier.bmp"), bitmap(8, 8, qRgb(0, 200, 0)));
     TImage image;
@@ -107,7 +107,7 @@ void ImageTest::missingFileRaisesOpenErrorAndKeepsPicture()
 
 // Each of these must be refused whole: a truncated file would otherwise show unset pixels, and
 // absurd dimensions must not reach the allocator.
-void ImageTest::invalidContentRaisesAndKeepsPicture_data()
+void TestImage::invalidContentRaisesAndKeepsPicture_data()
 {
     QTest::addColumn<QByteArray>("content");
 
@@ -138,7 +138,7 @@ void ImageTest::invalidContentRaisesAndKeepsPicture_data()
     QTest::newRow("large dimensions, few pixels") << large;
 }
 
-void ImageTest::invalidContentRaisesAndKeepsPicture()
+void TestImage::invalidContentRaisesAndKeepsPicture()
 {
     QFETCH(QByteArray, content);
     write(QStringLiteral("Papier.bmp"), bitmap(8, 8, qRgb(0, 200, 0)));
@@ -153,7 +153,7 @@ void ImageTest::invalidContentRaisesAndKeepsPicture()
 }
 
 // A picture replaced on disk during a run must show at the next game: nothing is cached.
-void ImageTest::fileIsReadAfreshEveryTime()
+void TestImage::fileIsReadAfreshEveryTime()
 {
     TImage image;
     write(QStringLiteral("Kamien.bmp"), bitmap(8, 8, qRgb(255, 0, 0)));
@@ -168,7 +168,7 @@ void ImageTest::fileIsReadAfreshEveryTime()
 
 // A huge file must be refused rather than read whole into memory. The files are sparse and hold
 // a valid bitmap followed by zeros, which the reader would accept.
-void ImageTest::fileSizeIsBounded_data()
+void TestImage::fileSizeIsBounded_data()
 {
     QTest::addColumn<qint64>("size");
     QTest::addColumn<bool>("accepted");
@@ -176,7 +176,7 @@ void ImageTest::fileSizeIsBounded_data()
     QTest::newRow("past the bound") << TImage::kMaxFileBytes + 1 << false;
 }
 
-void ImageTest::fileSizeIsBounded()
+void TestImage::fileSizeIsBounded()
 {
     QFETCH(qint64, size);
     QFETCH(bool, accepted);
@@ -191,7 +191,7 @@ void ImageTest::fileSizeIsBounded()
 }
 
 // The 73 x 73 box shows the picture unscaled from its top-left corner and clips the rest.
-void ImageTest::showsPictureAtNaturalSizeFromTopLeft()
+void TestImage::showsPictureAtNaturalSizeFromTopLeft()
 {
     QImage picture(100, 40, QImage::Format_RGB32);
     picture.fill(qRgb(0, 0, 255));
@@ -223,7 +223,7 @@ void ImageTest::showsPictureAtNaturalSizeFromTopLeft()
 }
 
 // The tick hides the computer's picture; the next throw shows it again before loading.
-void ImageTest::hiddenImageKeepsPicture()
+void TestImage::hiddenImageKeepsPicture()
 {
     write(QStringLiteral("Kamien.bmp"), bitmap(8, 8, qRgb(255, 0, 0)));
     TImage image;
@@ -234,5 +234,5 @@ void ImageTest::hiddenImageKeepsPicture()
     QCOMPARE(QColor(image.grab().toImage().pixel(0, 0)), QColor(Qt::red));
 }
 
-QTEST_MAIN(ImageTest)
+QTEST_MAIN(TestImage)
 #include "tst_image.moc"

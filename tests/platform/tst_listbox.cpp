@@ -6,7 +6,7 @@
 
 #include <QtTest>
 
-class ListBoxTest : public QObject {
+class TestListBox : public QObject {
     Q_OBJECT
 
 private slots:
@@ -18,7 +18,7 @@ private slots:
 };
 
 // Chat lines must stand in the order the pieces were dispatched.
-void ListBoxTest::linesAreAppendedInOrder()
+void TestListBox::linesAreAppendedInOrder()
 {
     TListBox list;
     QCOMPARE(list.capacity(), TListBox::kCapacity);
@@ -30,7 +30,7 @@ void ListBoxTest::linesAreAppendedInOrder()
 }
 
 // A received piece with a zero byte is shown only up to that byte, and still adds its line.
-void ListBoxTest::lineEndsAtFirstZero_data()
+void TestListBox::lineEndsAtFirstZero_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("stored");
@@ -44,7 +44,7 @@ void ListBoxTest::lineEndsAtFirstZero_data()
     QTest::newRow("empty") << "" << "";
 }
 
-void ListBoxTest::lineEndsAtFirstZero()
+void TestListBox::lineEndsAtFirstZero()
 {
     QFETCH(QString, line);
     QFETCH(QString, stored);
@@ -56,7 +56,7 @@ void ListBoxTest::lineEndsAtFirstZero()
 
 // A peer that never stops sending must meet a bound with the error, not exhaust memory; the next
 // piece tries again and fails the same way.
-void ListBoxTest::fullListRaisesAndAddsNothing_data()
+void TestListBox::fullListRaisesAndAddsNothing_data()
 {
     QTest::addColumn<int>("lines");
     QTest::addColumn<qsizetype>("characters");
@@ -65,7 +65,7 @@ void ListBoxTest::fullListRaisesAndAddsNothing_data()
     QTest::newRow("characters") << TListBox::kCapacity << qsizetype(10);
 }
 
-void ListBoxTest::fullListRaisesAndAddsNothing()
+void TestListBox::fullListRaisesAndAddsNothing()
 {
     QFETCH(int, lines);
     QFETCH(qsizetype, characters);
@@ -83,5 +83,5 @@ void ListBoxTest::fullListRaisesAndAddsNothing()
     QCOMPARE(list.line(1), QStringLiteral("two"));
 }
 
-QTEST_MAIN(ListBoxTest)
+QTEST_MAIN(TestListBox)
 #include "tst_listbox.moc"

@@ -3,7 +3,7 @@
 
 #include <QtTest>
 
-class ProgressBarTest : public QObject {
+class TestProgressBar : public QObject {
     Q_OBJECT
 
 private slots:
@@ -14,7 +14,7 @@ private slots:
 };
 
 // The window never sets the step: a default other than 10 would miscount every win.
-void ProgressBarTest::startsEmptyOutOfHundredWithStepTen()
+void TestProgressBar::startsEmptyOutOfHundredWithStepTen()
 {
     TProgressBar bar;
     QCOMPARE(bar.min(), 0);
@@ -25,7 +25,7 @@ void ProgressBarTest::startsEmptyOutOfHundredWithStepTen()
 
 // The position set first, then the maximum, then some steps: the reset relies on a maximum of 0
 // emptying the bar, a match on one step per win.
-void ProgressBarTest::positionFollowsMaximumAndSteps_data()
+void TestProgressBar::positionFollowsMaximumAndSteps_data()
 {
     QTest::addColumn<int>("positionBefore");
     QTest::addColumn<int>("max");
@@ -44,7 +44,7 @@ void ProgressBarTest::positionFollowsMaximumAndSteps_data()
     QTest::newRow("largest network match") << 0 << 199980 << 2 << 20;
 }
 
-void ProgressBarTest::positionFollowsMaximumAndSteps()
+void TestProgressBar::positionFollowsMaximumAndSteps()
 {
     QFETCH(int, positionBefore);
     QFETCH(int, max);
@@ -68,7 +68,7 @@ void ProgressBarTest::positionFollowsMaximumAndSteps()
 }
 
 // Qt draws a busy animation for an empty range; after a reset the bars must look empty.
-void ProgressBarTest::emptyRangeShowsEmptyBarNotBusy()
+void TestProgressBar::emptyRangeShowsEmptyBarNotBusy()
 {
     TProgressBar bar;
     bar.setPosition(30);
@@ -86,5 +86,5 @@ void ProgressBarTest::emptyRangeShowsEmptyBarNotBusy()
     QCOMPARE(bar.maximum(), 50);
 }
 
-QTEST_MAIN(ProgressBarTest)
+QTEST_MAIN(TestProgressBar)
 #include "tst_progressbar.moc"

@@ -2,8 +2,8 @@
 // The socket components against raw POSIX peers on loopback: bytes both ways, the connection's
 // life and its errors, and peers that misbehave. Every port is chosen by the operating system.
 #include "Raised.h"
-#include "RawPeer.h"
-#include "ScriptedBoxes.h"
+#include "Loopback.h"
+#include "ScriptedApplication.h"
 
 #include "platform/Application.h"
 #include "platform/Sockets.h"
@@ -28,7 +28,7 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
-#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -177,17 +177,10 @@ private slots:
 
     void init()
     {
-        m_application = std::make_unique<TApplication>();
-        m_boxes = std::make_unique<ScriptedBoxes>(*m_application);
+        m_app.emplace();
     }
 
-    void cleanup()
-    {
-        m_boxes.reset();
-        m_application.reset();
-        // Connections let go during a test are deleted from the loop.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void cleanup() { m_app.reset(); }
 
     // The invitation leaves the client as exactly its 26 Windows-1250 bytes, in one piece.
     void clientSendsWindows1250Bytes()
@@ -199,7 +192,7 @@ private slots:
 
         QCOMPARE(link.client.socket()->sendText(QStringLiteral("Czy chcesz rozpocząc grę ?")), 26);
         QCOMPARE(readWithin(link.peer.fd, 26), kInvitationBytes);
-        QVERIFY(m_boxes->shown.isEmpty());
+        QVERIFY(m_app->boxes.shown.isEmpty());
     }
 
     void listenerDecodesWaitingBytes_data()
@@ -230,7 +223,7 @@ private slots:
         else
             QCOMPARE(listener.pieces[0], expected);
         QCOMPARE(listener.addresses, QStringList{QStringLiteral("127.0.0.1")});
-        QVERIFY(m_boxes->shown.isEmpty());
+        QVERIFY(m_app->boxes.shown.isEmpty());
     }
 
     // No framing: what is waiting at a notification is one piece, so two sends can merge and
@@ -282,7 +275,7 @@ private slots:
         client.setActive(false); // not connected: untouched
         QCOMPARE(link.log.events.size(), 3);
         client.setPort(link.port + 1);
-        QVERIFY(m_boxes->shown.isEmpty());
+        QVERIFY(m_app->boxes.shown.isEmpty());
     }
 
     // Deactivating while the connect is under way does not cancel it: OnConnect still comes.
@@ -315,7 +308,7 @@ private slots:
         peer.reset();
         QTRY_COMPARE(listener.server.activeConnections(), 0);
         QCOMPARE(listener.pieces.size(), 0);
-        QVERIFY(m_boxes->shown.isEmpty());
+        QVERIFY(m_app->boxes.shown.isEmpty());
     }
 
     // A reset on the client's connection: OnError of the disconnect step, then the raise from
@@ -328,9 +321,9 @@ private slots:
         QTRY_COMPARE(link.log.events.size(), 2);
 
         reset(accepted.release());
-        QTRY_COMPARE(m_boxes->shown.size(), 1);
-        QCOMPARE(m_boxes->shown[0].text, QStringLiteral("Asynchronous socket error 104."));
-        QCOMPARE(m_boxes->shown[0].flags, MB_OK | MB_ICONERROR);
+        QTRY_COMPARE(m_app->boxes.shown.size(), 1);
+        QCOMPARE(m_app->boxes.shown[0].text, QStringLiteral("Asynchronous socket error 104."));
+        QCOMPARE(m_app->boxes.shown[0].flags, MB_OK | MB_ICONERROR);
         QCOMPARE(link.log.events, (QStringList{"connecting", "connect", "error 4 104"}));
 
         link.client.setActive(false);
@@ -364,10 +357,10 @@ private slots:
         QTRY_COMPARE(server.activeConnections(), 0);
         if (errorHandler) {
             QCOMPARE(errors, QStringList{"error 4 104"});
-            QVERIFY(m_boxes->shown.isEmpty());
+            QVERIFY(m_app->boxes.shown.isEmpty());
         } else {
-            QCOMPARE(m_boxes->shown.size(), 1);
-            QCOMPARE(m_boxes->shown[0].text, QStringLiteral("Asynchronous socket error 104."));
+            QCOMPARE(m_app->boxes.shown.size(), 1);
+            QCOMPARE(m_app->boxes.shown[0].text, QStringLiteral("Asynchronous socket error 104."));
         }
         QCOMPARE(listener.pieces.size(), 0);
         QVERIFY(server.isActive());
@@ -391,9 +384,9 @@ private slots:
         link.log.clearErrorCode = clearErrorCode;
         link.activate();
         QTRY_COMPARE(link.log.events, (QStringList{"connecting", "error 3 111"}));
-        QTRY_COMPARE(m_boxes->shown.size(), boxes);
+        QTRY_COMPARE(m_app->boxes.shown.size(), boxes);
         if (boxes)
-            QCOMPARE(m_boxes->shown[0].text, QStringLiteral("Asynchronous socket error 111."));
+            QCOMPARE(m_app->boxes.shown[0].text, QStringLiteral("Asynchronous socket error 111."));
         QVERIFY(!link.client.isActive());
         link.client.setPort(link.port + 1); // idle, so this may change
         QCOMPARE(link.log.events.size(), 2);
@@ -434,9 +427,9 @@ private slots:
         client.setPort(server.localPort());
         const QString immediate = raised([&] { client.setActive(true); });
         QCOMPARE(client.socket()->remoteAddress(), QStringLiteral("255.255.255.255"));
-        QTRY_VERIFY(!immediate.isEmpty() || !m_boxes->shown.isEmpty());
+        QTRY_VERIFY(!immediate.isEmpty() || !m_app->boxes.shown.isEmpty());
 
-        const QString text = immediate.isEmpty() ? m_boxes->shown[0].text : immediate;
+        const QString text = immediate.isEmpty() ? m_app->boxes.shown[0].text : immediate;
         static const QRegularExpression error(
             QStringLiteral(R"(^(Windows socket error: .+ \(\d+\), on API 'connect'|)"
                            R"(Asynchronous socket error \d+\.)$)"));
@@ -523,7 +516,7 @@ private slots:
         QCOMPARE(pieces[1], QString());
         QVERIFY(server.isActive());
         QCOMPARE(server.localPort(), port);
-        QVERIFY(m_boxes->shown.isEmpty());
+        QVERIFY(m_app->boxes.shown.isEmpty());
 
         // The client's own handlers may close and reopen from inside its notifications.
         LoopbackClient link;
@@ -604,7 +597,7 @@ private slots:
         QVERIFY(received == expected);
         QTRY_COMPARE(connection->pendingBytes(), 0);
         QCOMPARE(link.log.events, (QStringList{"connecting", "connect"}));
-        QVERIFY(m_boxes->shown.isEmpty());
+        QVERIFY(m_app->boxes.shown.isEmpty());
     }
 
     // Unsent data has a bound (16 MiB): past it the connection is closed as a send error.
@@ -650,7 +643,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(received.size(), bulk.size(), 20000);
         QVERIFY(received == bulk);
         QVERIFY(pieces >= 1);
-        QVERIFY(m_boxes->shown.isEmpty());
+        QVERIFY(m_app->boxes.shown.isEmpty());
     }
 
     // A send on a connection that can no longer send gives EPIPE, reported as a send error,
@@ -688,8 +681,8 @@ private slots:
         server.setActive(true);
         Fd peer(connectToLoopback(server.localPort()));
         QVERIFY(sendAll(peer.fd, "abc"));
-        QTRY_COMPARE(m_boxes->shown.size(), 1);
-        QCOMPARE(m_boxes->shown[0].text,
+        QTRY_COMPARE(m_app->boxes.shown.size(), 1);
+        QCOMPARE(m_app->boxes.shown[0].text,
                  QStringLiteral("Windows socket error: Socket operation on non-socket (88), "
                                 "on API 'recv'"));
         QVERIFY(lines.isEmpty());
@@ -777,7 +770,7 @@ private slots:
         Fd later(connectToLoopback(port));
         QTRY_COMPARE(server.activeConnections(), 1);
         QCOMPARE(listener.pieces.size(), 0);
-        QVERIFY(m_boxes->shown.isEmpty());
+        QVERIFY(m_app->boxes.shown.isEmpty());
     }
 
     // Many resets at once while each error box runs the loop: boxes nest only as deep as the
@@ -795,23 +788,22 @@ private slots:
             QTRY_COMPARE(server.activeConnections(), i + 1);
         }
 
-        m_boxes->whileOpen = [] { QCoreApplication::processEvents(); };
+        m_app->boxes.whileOpen = [] { QCoreApplication::processEvents(); };
         for (int peer : peers)
             reset(peer);
         QTRY_COMPARE(server.activeConnections(), 0);
-        QVERIFY(!m_boxes->shown.isEmpty());
-        QVERIFY(m_boxes->shown.size() < 40); // the boxes did nest, up to the bound
-        for (const auto& box : m_boxes->shown)
+        QVERIFY(!m_app->boxes.shown.isEmpty());
+        QVERIFY(m_app->boxes.shown.size() < 40); // the boxes did nest, up to the bound
+        for (const auto& box : m_app->boxes.shown)
             QCOMPARE(box.text, QStringLiteral("Asynchronous socket error 104."));
 
-        m_boxes->whileOpen = nullptr;
+        m_app->boxes.whileOpen = nullptr;
         Fd later(connectToLoopback(port));
         QTRY_COMPARE(server.activeConnections(), 1);
     }
 
 private:
-    std::unique_ptr<TApplication> m_application;
-    std::unique_ptr<ScriptedBoxes> m_boxes;
+    std::optional<ScriptedApplication> m_app;
 };
 
 QTEST_MAIN(TestSockets)

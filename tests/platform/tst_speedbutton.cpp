@@ -46,7 +46,7 @@ bool isGrey(QRgb pixel)
 
 } // namespace
 
-class SpeedButtonTest : public QObject {
+class TestSpeedButton : public QObject {
     Q_OBJECT
 
 private slots:
@@ -58,7 +58,7 @@ private slots:
     void clickLeavesFocusAlone();
 };
 
-void SpeedButtonTest::glyphBackgroundShowsFace_data()
+void TestSpeedButton::glyphBackgroundShowsFace_data()
 {
     QTest::addColumn<bool>("enabled");
     QTest::newRow("enabled") << true;
@@ -67,7 +67,7 @@ void SpeedButtonTest::glyphBackgroundShowsFace_data()
 
 // The photographs sit on white; a button that drew the white would show a white square on the
 // face, and one keyed on the top-left pixel would lose the wrong colour.
-void SpeedButtonTest::glyphBackgroundShowsFace()
+void TestSpeedButton::glyphBackgroundShowsFace()
 {
     QFETCH(bool, enabled);
     const QImage face = drawn(false, enabled);
@@ -91,7 +91,7 @@ void SpeedButtonTest::glyphBackgroundShowsFace()
 }
 
 // At first opening the throw buttons must look unusable.
-void SpeedButtonTest::disabledShowsGreyedGlyph()
+void TestSpeedButton::disabledShowsGreyedGlyph()
 {
     const QImage button = drawn(true, false);
     const QRgb glyphPixel = button.pixel(kOrigin + 10, kOrigin + 10);
@@ -118,7 +118,7 @@ void SpeedButtonTest::disabledLookFollowsNewGlyph()
 }
 
 // Between games the throw buttons are disabled; a click then must not play a game.
-void SpeedButtonTest::disabledIgnoresClicks()
+void TestSpeedButton::disabledIgnoresClicks()
 {
     TSpeedButton button;
     button.resize(kFace, kFace);
@@ -141,7 +141,7 @@ void SpeedButtonTest::disabledIgnoresClicks()
 }
 
 // A throw must leave the focus where it was, as a picture button is no stop on the focus chain.
-void SpeedButtonTest::clickLeavesFocusAlone()
+void TestSpeedButton::clickLeavesFocusAlone()
 {
     QWidget window;
     auto* edit = new QLineEdit(&window);
@@ -157,5 +157,5 @@ void SpeedButtonTest::clickLeavesFocusAlone()
     QVERIFY(edit->hasFocus());
 }
 
-QTEST_MAIN(SpeedButtonTest)
+QTEST_MAIN(TestSpeedButton)
 #include "tst_speedbutton.moc"

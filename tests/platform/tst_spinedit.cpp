@@ -67,7 +67,7 @@ void typedTexts()
 
 } // namespace
 
-class SpinEditTest : public QObject {
+class TestSpinEdit : public QObject {
     Q_OBJECT
 
 private slots:
@@ -83,7 +83,7 @@ private slots:
 
 // "START" reads the value without a focus change when the field already lost it; text that is
 // no number must read as the minimum and be replaced by it, a number outside the range as typed.
-void SpinEditTest::valueReadsTypedText()
+void TestSpinEdit::valueReadsTypedText()
 {
     QFETCH(QString, typed);
     QFETCH(int, valueAsTyped);
@@ -96,7 +96,7 @@ void SpinEditTest::valueReadsTypedText()
 }
 
 // Clicking "START" takes the focus, so the value it reads must already lie in 1..50.
-void SpinEditTest::focusLossPullsValueIntoRange()
+void TestSpinEdit::focusLossPullsValueIntoRange()
 {
     QFETCH(QString, typed);
     QFETCH(int, valueAfterFocusLoss);
@@ -113,7 +113,7 @@ void SpinEditTest::focusLossPullsValueIntoRange()
 }
 
 // The form description sets the value; one outside the range must not show.
-void SpinEditTest::setValueClamps()
+void TestSpinEdit::setValueClamps()
 {
     Field field;
     field.spin->setValue(99);
@@ -123,7 +123,7 @@ void SpinEditTest::setValueClamps()
 }
 
 // Buttons and arrow keys move by the increment and stop at the bounds.
-void SpinEditTest::stepsStayWithinRange_data()
+void TestSpinEdit::stepsStayWithinRange_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("increment");
@@ -140,7 +140,7 @@ void SpinEditTest::stepsStayWithinRange_data()
     QTest::newRow("up from letters") << "abc" << 1 << int(Qt::Key_Up) << 2;
 }
 
-void SpinEditTest::stepsStayWithinRange()
+void TestSpinEdit::stepsStayWithinRange()
 {
     QFETCH(QString, typed);
     QFETCH(int, increment);
@@ -169,7 +169,7 @@ void SpinEditTest::stepsStayWithinRange()
 }
 
 // While a match runs the field is disabled; neither keys, buttons nor the wheel may change it.
-void SpinEditTest::disabledValueCannotChange()
+void TestSpinEdit::disabledValueCannotChange()
 {
     Field field;
     field.spin->setValue(7);
@@ -185,5 +185,5 @@ void SpinEditTest::disabledValueCannotChange()
     QCOMPARE(field.spin->value(), 7);
 }
 
-QTEST_MAIN(SpinEditTest)
+QTEST_MAIN(TestSpinEdit)
 #include "tst_spinedit.moc"

@@ -7,7 +7,7 @@
 
 #include <QtTest>
 
-class TextTest : public QObject {
+class TestText : public QObject {
     Q_OBJECT
 
 private slots:
@@ -19,7 +19,7 @@ private slots:
 };
 
 // Every number the windows read goes through here; the match length and the port among them.
-void TextTest::strToInt_data()
+void TestText::strToInt_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("valid");
@@ -46,7 +46,7 @@ void TextTest::strToInt_data()
     QTest::newRow("above 16 bits") << "70000" << true << 70000;
 }
 
-void TextTest::strToInt()
+void TestText::strToInt()
 {
     QFETCH(QString, text);
     QFETCH(bool, valid);
@@ -61,7 +61,7 @@ void TextTest::strToInt()
 }
 
 // The full stop goes on unless the message is empty or ends at or below "." in the code page.
-void TextTest::errorBoxText_data()
+void TestText::errorBoxText_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
@@ -78,7 +78,7 @@ void TextTest::errorBoxText_data()
     QTest::newRow("Polish letter") << "Wygrałeś, lecz nie mógł" << "Wygrałeś, lecz nie mógł.";
 }
 
-void TextTest::errorBoxText()
+void TestText::errorBoxText()
 {
     QFETCH(QString, message);
     QFETCH(QString, shown);
@@ -86,7 +86,7 @@ void TextTest::errorBoxText()
 }
 
 // The invitation must cross the wire as its 26 bytes, "ą" as B9 and "ę" as EA.
-void TextTest::windows1250RoundTrip()
+void TestText::windows1250RoundTrip()
 {
     const QString invitation = QStringLiteral("Czy chcesz rozpocząc grę ?");
     const QByteArray bytes = ToWindows1250(invitation);
@@ -95,5 +95,5 @@ void TextTest::windows1250RoundTrip()
     QCOMPARE(FromWindows1250(bytes), invitation);
 }
 
-QTEST_MAIN(TextTest)
+QTEST_MAIN(TestText)
 #include "tst_text.moc"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Raised.h"
-#include "ScriptedBoxes.h"
+#include "ScriptedApplication.h"
 
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
@@ -22,7 +22,7 @@ QTimer* pendingTick(TTimer& timer)
 
 } // namespace
 
-class TimerTest : public QObject {
+class TestTimer : public QObject {
     Q_OBJECT
 
 private slots:
@@ -42,25 +42,22 @@ private slots:
     void noTimerToGiveRaisesAndStaysOff();
 
 private:
-    std::optional<TApplication> m_app;
-    std::optional<ScriptedBoxes> m_boxes;
+    std::optional<ScriptedApplication> m_app;
 };
 
-void TimerTest::init()
+void TestTimer::init()
 {
     m_app.emplace();
-    m_boxes.emplace(*m_app);
 }
 
-void TimerTest::cleanup()
+void TestTimer::cleanup()
 {
-    m_boxes.reset();
     m_app.reset();
 }
 
 // A timer that needs switching on would leave the "START" pause of the network window, which
 // relies on the defaults, without a tick.
-void TimerTest::startsOnWithOneSecond()
+void TestTimer::startsOnWithOneSecond()
 {
     TTimer timer;
     QVERIFY(timer.isEnabled());
@@ -70,7 +67,7 @@ void TimerTest::startsOnWithOneSecond()
 }
 
 // "START" pressed twice must not push the tick back: the second switch-on keeps the period.
-void TimerTest::switchingOnWhileOnKeepsPendingTick()
+void TestTimer::switchingOnWhileOnKeepsPendingTick()
 {
     TTimer timer;
     timer.setInterval(10000);
@@ -85,7 +82,7 @@ void TimerTest::switchingOnWhileOnKeepsPendingTick()
 }
 
 // A switched-off timer that still ticks would enable the throw buttons after a reset.
-void TimerTest::switchingOffCancelsPendingTick()
+void TestTimer::switchingOffCancelsPendingTick()
 {
     TTimer timer;
     timer.setEnabled(false);
@@ -97,7 +94,7 @@ void TimerTest::switchingOffCancelsPendingTick()
 }
 
 // The pause after "START" must last its whole period.
-void TimerTest::switchingOnAfterOffStartsFreshPeriod()
+void TestTimer::switchingOnAfterOffStartsFreshPeriod()
 {
     TTimer timer;
     timer.setInterval(750);
@@ -111,7 +108,7 @@ void TimerTest::switchingOnAfterOffStartsFreshPeriod()
 }
 
 // Setting the interval from the form description must not start a timer that is off.
-void TimerTest::newIntervalRestartsOnlyARunningTimer()
+void TestTimer::newIntervalRestartsOnlyARunningTimer()
 {
     TTimer timer;
     timer.setInterval(10000);
@@ -127,7 +124,7 @@ void TimerTest::newIntervalRestartsOnlyARunningTimer()
 }
 
 // The one real measurement: ticks keep coming, each a period apart, with the timer as Sender.
-void TimerTest::ticksArePeriodic()
+void TestTimer::ticksArePeriodic()
 {
     TTimer timer;
     timer.setInterval(20);
@@ -148,7 +145,7 @@ void TimerTest::ticksArePeriodic()
 
 // Window tests fire the pause's tick with tick(); it must not fire a timer the window switched
 // off, or such a test would pass on a window that forgot to switch it on.
-void TimerTest::tickRunsHandlerOnlyWhileOn()
+void TestTimer::tickRunsHandlerOnlyWhileOn()
 {
     TTimer timer;
     int ticks = 0;
@@ -163,26 +160,26 @@ void TimerTest::tickRunsHandlerOnlyWhileOn()
 }
 
 // An exception must end the tick handler and reach the error box; EAbort shows nothing.
-void TimerTest::exceptionFromHandlerGoesToErrorBox()
+void TestTimer::exceptionFromHandlerGoesToErrorBox()
 {
     TTimer timer;
     timer.OnTimer = [](QObject*) {
         throw EFOpenError(QStringLiteral("Cannot open file Kamien.bmp"));
     };
     timer.tick();
-    QCOMPARE(m_boxes->shown.size(), 1);
-    QCOMPARE(m_boxes->shown[0].text, QStringLiteral("Cannot open file Kamien.bmp."));
-    QCOMPARE(m_boxes->shown[0].caption, m_app->Title());
-    QCOMPARE(m_boxes->shown[0].flags, MB_OK | MB_ICONERROR);
+    QCOMPARE(m_app->boxes.shown.size(), 1);
+    QCOMPARE(m_app->boxes.shown[0].text, QStringLiteral("Cannot open file Kamien.bmp."));
+    QCOMPARE(m_app->boxes.shown[0].caption, m_app->application.Title());
+    QCOMPARE(m_app->boxes.shown[0].flags, MB_OK | MB_ICONERROR);
 
     timer.OnTimer = [](QObject*) { throw EAbort(); };
     timer.tick();
-    QCOMPARE(m_boxes->shown.size(), 1);
+    QCOMPARE(m_app->boxes.shown.size(), 1);
 }
 
 // Ticks delivered by the event loop must go through the guard too: an exception unwinding
 // through Qt's event delivery would end the process.
-void TimerTest::exceptionFromRealTickGoesToErrorBox()
+void TestTimer::exceptionFromRealTickGoesToErrorBox()
 {
     TTimer timer;
     timer.setInterval(1);
@@ -190,19 +187,19 @@ void TimerTest::exceptionFromRealTickGoesToErrorBox()
         timer.setEnabled(false);
         throw Exception(QStringLiteral("Boom"));
     };
-    QTRY_COMPARE(m_boxes->shown.size(), 1);
-    QCOMPARE(m_boxes->shown[0].text, QStringLiteral("Boom."));
+    QTRY_COMPARE(m_app->boxes.shown.size(), 1);
+    QCOMPARE(m_app->boxes.shown[0].text, QStringLiteral("Boom."));
 }
 
 // Without a timer "START" must stop with the error, and the timer must not claim to be on.
-void TimerTest::noTimerToGiveRaisesAndStaysOff_data()
+void TestTimer::noTimerToGiveRaisesAndStaysOff_data()
 {
     QTest::addColumn<bool>("wasOn");
     QTest::newRow("switched on") << false;
     QTest::newRow("interval changed while on") << true;
 }
 
-void TimerTest::noTimerToGiveRaisesAndStaysOff()
+void TestTimer::noTimerToGiveRaisesAndStaysOff()
 {
     QFETCH(bool, wasOn);
     TTimer timer;
@@ -222,5 +219,5 @@ void TimerTest::noTimerToGiveRaisesAndStaysOff()
     QVERIFY(!pendingTick(timer)->isActive());
 }
 
-QTEST_MAIN(TimerTest)
+QTEST_MAIN(TestTimer)
 #include "tst_timer.moc"

@@ -3,36 +3,22 @@
 
 #include "Controls.h"
 #include "PictureDir.h"
-#include "ScriptedBoxes.h"
+#include "ScriptedApplication.h"
 
 #include "Unit1.h"
 #include "Unit2.h"
 
 #include "game/ComputerOpponent.h"
-#include "platform/Application.h"
-
-#include <QApplication>
-
-#include <memory>
 
 // The start menu and the single-player window as start-up makes them, in a working directory
 // with the three pictures, with scripted message boxes.
-class GameWindows {
+class GameWindows : public ScriptedApplication {
 public:
     GameWindows()
     {
         computerScore = gamesPlayed = playerScore = 0;
-        application = std::make_unique<TApplication>();
-        boxes = std::make_unique<ScriptedBoxes>(*application);
-        application->CreateForm(Form2);
-        application->CreateForm(Form1);
-    }
-    ~GameWindows()
-    {
-        boxes.reset();
-        application.reset();
-        Form1 = nullptr;
-        Form2 = nullptr;
+        createForm(Form2);
+        createForm(Form1);
     }
 
     template <class T> T* control(const char* name) const { return findControl<T>(Form1, name); }
@@ -53,6 +39,4 @@ public:
     }
 
     PictureDir pictures;
-    std::unique_ptr<TApplication> application;
-    std::unique_ptr<ScriptedBoxes> boxes;
 };

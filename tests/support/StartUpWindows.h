@@ -9,12 +9,7 @@
 // network window, whose listener takes the fixed port (so only in a network of the test's own).
 class StartUpWindows : public GameWindows {
 public:
-    StartUpWindows() { application->CreateForm(Form3); }
-    ~StartUpWindows()
-    {
-        application->DestroyForms();
-        Form3 = nullptr;
-    }
+    StartUpWindows() { createForm(Form3); }
 
     template <class T> T* networkControl(const char* name) const
     {

@@ -2,8 +2,8 @@
 // The network window against raw peers on loopback. It listens on its fixed port, so this test
 // runs in a network namespace of its own.
 #include "Controls.h"
-#include "RawPeer.h"
-#include "ScriptedBoxes.h"
+#include "Loopback.h"
+#include "ScriptedApplication.h"
 
 #include "Unit3.h"
 
@@ -19,14 +19,13 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <memory>
+#include <optional>
 
 class TestNetwork : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TApplication> m_application;
-    std::unique_ptr<ScriptedBoxes> m_boxes;
+    std::optional<ScriptedApplication> m_app;
 
     template <class T> T* control(const char* name) const { return findControl<T>(Form3, name); }
     QLineEdit* edit(const char* name) const { return control<QLineEdit>(name); }
@@ -42,7 +41,7 @@ private:
     QStringList boxTexts() const
     {
         QStringList texts;
-        for (const auto& box : m_boxes->shown)
+        for (const auto& box : m_app->boxes.shown)
             texts << box.text;
         return texts;
     }
@@ -62,17 +61,11 @@ private:
 private slots:
     void init()
     {
-        m_application = std::make_unique<TApplication>();
-        m_boxes = std::make_unique<ScriptedBoxes>(*m_application);
-        m_application->CreateForm(Form3);
+        m_app.emplace();
+        m_app->createForm(Form3);
         QVERIFY(Form3);
     }
-    void cleanup()
-    {
-        m_boxes.reset();
-        m_application.reset();
-        Form3 = nullptr;
-    }
+    void cleanup() { m_app.reset(); }
 
     // From construction on, the hidden window listens on 4444 and shows what any peer sends,
     // decoded from Windows-1250.
@@ -91,7 +84,7 @@ private slots:
         QVERIFY(peer.fd >= 0);
         QVERIFY(sendAll(peer.fd, ToWindows1250(QStringLiteral("Cześć, zagramy?"))));
         QTRY_COMPARE(lines(), QStringList{QStringLiteral("127.0.0.1: Cześć, zagramy?")});
-        QVERIFY(m_boxes->shown.isEmpty());
+        QVERIFY(m_app->boxes.shown.isEmpty());
     }
 
     void receivedPieces_data()
@@ -127,7 +120,7 @@ private slots:
         }
         QTRY_COMPARE(Form3->ServerSocket1->activeConnections(), 0);
         QCOMPARE(chat()->count(), 0);
-        QVERIFY(m_boxes->shown.isEmpty());
+        QVERIFY(m_app->boxes.shown.isEmpty());
     }
 
     void sendWithoutConnection_data()
@@ -145,7 +138,7 @@ private slots:
         button("Button2")->click();
         QCOMPARE(lines(), QStringList{QStringLiteral("ty: ") + typed});
         QCOMPARE(edit("Edit3")->text(), QString());
-        QVERIFY(m_boxes->shown.isEmpty());
+        QVERIFY(m_app->boxes.shown.isEmpty());
     }
 
     void startWithoutConnection_data()
@@ -166,7 +159,7 @@ private slots:
         QCOMPARE(Form3->Timer1->interval(), 1000);
         QCOMPARE(control<TProgressBar>("ProgressBar1")->max(), games * 20);
         QCOMPARE(control<TProgressBar>("ProgressBar2")->max(), games * 20);
-        QVERIFY(m_boxes->shown.isEmpty());
+        QVERIFY(m_app->boxes.shown.isEmpty());
         QVERIFY(!throwButtonsEnabled());
 
         Form3->Timer1->tick();
@@ -194,7 +187,7 @@ private slots:
         QFETCH(QString, message);
         connectTo(address, port);
         QCOMPARE(boxTexts(), QStringList{message});
-        QCOMPARE(m_boxes->shown[0].caption, m_application->Title());
+        QCOMPARE(m_app->boxes.shown[0].caption, m_app->application.Title());
         QVERIFY(button("Button1")->isEnabled());
         QVERIFY(!Form3->ClientSocket2->isActive());
         QVERIFY(Form3->ServerSocket1->isActive());
@@ -205,7 +198,7 @@ private slots:
     void connectMakesNoNameLookup()
     {
         connectTo(QStringLiteral("localhost"), QStringLiteral("4444"));
-        QTRY_VERIFY(!m_boxes->shown.isEmpty());
+        QTRY_VERIFY(!m_app->boxes.shown.isEmpty());
         QVERIFY2(boxTexts()[0].contains(QStringLiteral("on API 'connect'")) ||
                      boxTexts()[0].startsWith(QStringLiteral("Asynchronous socket error")),
                  qPrintable(boxTexts().join(u'|')));
@@ -230,7 +223,7 @@ private slots:
         QFETCH(int, listening);
         connectTo(QStringLiteral("127.0.0.1"), port);
         QCOMPARE(Form3->ServerSocket1->localPort(), quint16(listening));
-        QTRY_COMPARE(m_boxes->shown.size(), 2);
+        QTRY_COMPARE(m_app->boxes.shown.size(), 2);
         QCOMPARE(boxTexts(), (QStringList{QStringLiteral("Asynchronous socket error 111."),
                                           QStringLiteral("Asynchronous socket error 111.")}));
         QVERIFY(button("Button1")->isEnabled());
@@ -272,19 +265,19 @@ private slots:
 
         chatLine.reset();
         QTRY_VERIFY(button("Button1")->isEnabled());
-        QCOMPARE(m_boxes->shown.size(), 1);
+        QCOMPARE(m_app->boxes.shown.size(), 1);
     }
 
     // Closing the network window asks the same question as the single-player window.
     void closeAsksFirst()
     {
         Form3->show();
-        m_boxes->answers = {IDNO};
+        m_app->boxes.answers = {IDNO};
         QVERIFY(!Form3->close());
         QCOMPARE(boxTexts(), QStringList{QStringLiteral("Nie chcesz już grać w Tralikona ? :(")});
-        QCOMPARE(m_boxes->shown[0].caption, QStringLiteral("Zamykanie programu"));
+        QCOMPARE(m_app->boxes.shown[0].caption, QStringLiteral("Zamykanie programu"));
         QVERIFY(Form3->isVisible());
-        QVERIFY(!m_application->Terminated());
+        QVERIFY(!m_app->application.Terminated());
     }
 };
 

@@ -4,7 +4,7 @@
 // the middle of it. It takes the network window's fixed port, so it runs in a network namespace
 // of its own. Its work is bounded in count, never in time, so a busy machine only makes it
 // slower; every wait has a deadline against a hang.
-#include "RawPeer.h"
+#include "Loopback.h"
 #include "StartUpWindows.h"
 
 #include "platform/Image.h"
@@ -264,12 +264,12 @@ private slots:
         int boxesOpen = 0;
         int nestedLoops = 0;
         int boxesInsideABox = 0;
-        w.boxes->whileOpen = [&] {
+        w.boxes.whileOpen = [&] {
             if (boxesOpen > 0) {
                 ++boxesInsideABox;
                 return;
             }
-            const qsizetype round = (w.boxes->shown.size() - 1) / kResetRound;
+            const qsizetype round = (w.boxes.shown.size() - 1) / kResetRound;
             if (round % 2 != 0)
                 return;
             ++boxesOpen;
@@ -364,7 +364,7 @@ private slots:
                 reset(peer.release());
             resets += kResetRound;
             QVERIFY(turnUntil(
-                [&] { return accepted() == 1 + kHeld && w.boxes->shown.size() >= resets; },
+                [&] { return accepted() == 1 + kHeld && w.boxes.shown.size() >= resets; },
                 deadline));
         }
         const qint64 resetMs = phase.elapsed();
@@ -402,13 +402,13 @@ private slots:
         QVERIFY(turnUntil([&] { return accepted() == 1; }, QDeadlineTimer(kDrainDeadlineMs)));
 
         int resetBoxes = 0;
-        for (const auto& box : w.boxes->shown)
-            if (box.text == kResetBox && box.caption == w.application->Title())
+        for (const auto& box : w.boxes.shown)
+            if (box.text == kResetBox && box.caption == w.application.Title())
                 ++resetBoxes;
         QCOMPARE(resetBoxes, kResets);
-        QCOMPARE(w.boxes->shown.size(), kResets);
+        QCOMPARE(w.boxes.shown.size(), kResets);
         QVERIFY(boxesInsideABox > 0);
-        QVERIFY(!w.boxes->unexpectedQuestion);
+        QVERIFY(!w.boxes.unexpectedQuestion);
 
         qInfo("held %d connections (and the sender's) open in %lld ms; %d at once at the peak",
               kHeld, holdMs, 1 + kHeld + kResetRound);

@@ -166,7 +166,7 @@ private slots:
         // The check after the game starts the next pause and closes the throws.
         QVERIFY(Form1->Timer1->isEnabled());
         QVERIFY(!throwButtonsEnabled());
-        QVERIFY(w->boxes->shown.isEmpty());
+        QVERIFY(w->boxes.shown.isEmpty());
     }
 
     void matchToEachVerdict_data()
@@ -198,7 +198,7 @@ private slots:
             const bool last = i + 1 == games.size();
             if (last) {
                 // Seen at the moment the question is open.
-                w->boxes->whileOpen = [&, this] {
+                w->boxes.whileOpen = [&, this] {
                     QCOMPARE(playerBar()->position(), 10 * wins);
                     QCOMPARE(computerBar()->position(), 10 * losses);
                     QCOMPARE(playerBar()->max(), 10 * length);
@@ -207,7 +207,7 @@ private slots:
                     if (losses == 0)
                         QCOMPARE(computerLabel(), QStringLiteral("Wynik komputera: "));
                 };
-                w->boxes->answers = {IDYES};
+                w->boxes.answers = {IDYES};
             }
             const QChar g = games[i];
             wins += g == u'W';
@@ -216,13 +216,13 @@ private slots:
                  : g == u'L' ? GameOutcome::ComputerWins
                              : GameOutcome::Draw);
             if (!last)
-                QVERIFY(w->boxes->shown.isEmpty());
+                QVERIFY(w->boxes.shown.isEmpty());
         }
-        QCOMPARE(w->boxes->shown.size(), 1);
-        QCOMPARE(w->boxes->shown[0].text, question);
-        QCOMPARE(w->boxes->shown[0].caption, QStringLiteral("Koniec Gry"));
-        QCOMPARE(w->boxes->shown[0].flags, MB_YESNO | MB_ICONQUESTION);
-        QVERIFY(!w->application->Terminated());
+        QCOMPARE(w->boxes.shown.size(), 1);
+        QCOMPARE(w->boxes.shown[0].text, question);
+        QCOMPARE(w->boxes.shown[0].caption, QStringLiteral("Koniec Gry"));
+        QCOMPARE(w->boxes.shown[0].flags, MB_YESNO | MB_ICONQUESTION);
+        QVERIFY(!w->application.Terminated());
         verifyIdleAfterReset();
     }
 
@@ -231,10 +231,10 @@ private slots:
     {
         setMatchLength(1);
         startMatch();
-        w->boxes->answers = {IDNO};
+        w->boxes.answers = {IDNO};
         play(GameOutcome::ComputerWins, false);
-        QCOMPARE(w->boxes->shown.size(), 1);
-        QVERIFY(w->application->Terminated());
+        QCOMPARE(w->boxes.shown.size(), 1);
+        QVERIFY(w->application.Terminated());
     }
 
     // The pause's tick can come while the question is open; a Yes closes the throws again.
@@ -243,7 +243,7 @@ private slots:
         setMatchLength(1);
         startMatch();
         bool enabledBehind = false;
-        w->boxes->whileOpen = [&, this] {
+        w->boxes.whileOpen = [&, this] {
             QVERIFY(Form1->Timer1->isEnabled());
             QVERIFY(image()->isVisible());
             QVERIFY(!result().isEmpty());
@@ -252,7 +252,7 @@ private slots:
             QVERIFY(!image()->isVisible());
             QCOMPARE(result(), QString());
         };
-        w->boxes->answers = {IDYES};
+        w->boxes.answers = {IDYES};
         play(GameOutcome::Draw, false);
         QVERIFY(enabledBehind);
         verifyIdleAfterReset();
@@ -264,12 +264,12 @@ private slots:
         ComputerOpponent expected = computerOpponent;
         setMatchLength(3);
         startMatch();
-        w->boxes->answers = {IDYES};
+        w->boxes.answers = {IDYES};
         for (int i = 0; i < 3; ++i) {
             expected.NextThrow();
             play(GameOutcome::Draw);
         }
-        QCOMPARE(w->boxes->shown.size(), 1);
+        QCOMPARE(w->boxes.shown.size(), 1);
         QCOMPARE(GameWindows::nextComputerThrow(), expected.NextThrow());
     }
 
@@ -291,10 +291,10 @@ private slots:
         QVERIFY(throwButtonsEnabled());
         QVERIFY(!image()->isVisible());
 
-        w->boxes->answers = {IDYES};
+        w->boxes.answers = {IDYES};
         play(GameOutcome::PlayerWins);
         play(GameOutcome::PlayerWins);
-        QCOMPARE(w->boxes->shown.size(), 1);
+        QCOMPARE(w->boxes.shown.size(), 1);
         verifyIdleAfterReset();
 
         setMatchLength(5);
@@ -357,10 +357,10 @@ private slots:
         setMatchLength(1);
         startMatch();
         play(GameOutcome::PlayerWins, false);
-        QCOMPARE(w->boxes->shown.size(), 1);
-        QCOMPARE(w->boxes->shown[0].text, message.contains(u'%') ? message.arg(file) : message);
-        QCOMPARE(w->boxes->shown[0].caption, w->application->Title());
-        QCOMPARE(w->boxes->shown[0].flags, MB_OK | MB_ICONERROR);
+        QCOMPARE(w->boxes.shown.size(), 1);
+        QCOMPARE(w->boxes.shown[0].text, message.contains(u'%') ? message.arg(file) : message);
+        QCOMPARE(w->boxes.shown[0].caption, w->application.Title());
+        QCOMPARE(w->boxes.shown[0].flags, MB_OK | MB_ICONERROR);
         QCOMPARE(gamesPlayed, 1);
         QCOMPARE(playerScore, 0);
         QCOMPARE(result(), QString());
@@ -372,10 +372,10 @@ private slots:
 
         // The next game whose picture shows ends the match, though it is past its length.
         w->pictures.restore(file);
-        w->boxes->answers = {IDYES};
+        w->boxes.answers = {IDYES};
         play(GameOutcome::ComputerWins, false);
-        QCOMPARE(w->boxes->shown.size(), 2);
-        QCOMPARE(w->boxes->shown[1].text, kLostQuestion);
+        QCOMPARE(w->boxes.shown.size(), 2);
+        QCOMPARE(w->boxes.shown[1].text, kLostQuestion);
         verifyIdleAfterReset();
     }
 
@@ -385,12 +385,12 @@ private slots:
         setMatchLength(3);
         startMatch();
         play(GameOutcome::PlayerWins);
-        w->boxes->answers = {IDNO};
+        w->boxes.answers = {IDNO};
         QVERIFY(!Form1->close());
-        QCOMPARE(w->boxes->shown.size(), 1);
-        QCOMPARE(w->boxes->shown[0].text, QStringLiteral("Nie chcesz już grać w Tralikona ? :("));
-        QCOMPARE(w->boxes->shown[0].caption, QStringLiteral("Zamykanie programu"));
-        QCOMPARE(w->boxes->shown[0].flags, MB_YESNO | MB_ICONQUESTION);
+        QCOMPARE(w->boxes.shown.size(), 1);
+        QCOMPARE(w->boxes.shown[0].text, QStringLiteral("Nie chcesz już grać w Tralikona ? :("));
+        QCOMPARE(w->boxes.shown[0].caption, QStringLiteral("Zamykanie programu"));
+        QCOMPARE(w->boxes.shown[0].flags, MB_YESNO | MB_ICONQUESTION);
         QVERIFY(Form1->isVisible());
         QCOMPARE(gamesPlayed, 1);
         QCOMPARE(playerScore, 1);
@@ -398,13 +398,13 @@ private slots:
         QCOMPARE(playerBar()->max(), 30);
         QCOMPARE(spinEdit()->value(), 3);
         QVERIFY(throwButtonsEnabled());
-        QVERIFY(!w->application->Terminated());
+        QVERIFY(!w->application.Terminated());
 
-        w->boxes->answers = {IDYES};
+        w->boxes.answers = {IDYES};
         QVERIFY(Form1->close());
-        QCOMPARE(w->boxes->shown.size(), 2);
+        QCOMPARE(w->boxes.shown.size(), 2);
         QVERIFY(!Form1->isVisible());
-        QVERIFY(w->application->Terminated());
+        QVERIFY(w->application.Terminated());
     }
 };
 

@@ -30,7 +30,7 @@ private slots:
     // The menu is the main window, shown alone; the single-player window exists hidden.
     void startsAsTheMainWindow()
     {
-        QCOMPARE(w->application->MainForm(), Form2);
+        QCOMPARE(w->application.MainForm(), Form2);
         QVERIFY(!Form1->isVisible());
         QCOMPARE(findControl<QLabel>(Form2, "Label1")->text(),
                  QStringLiteral("TRALIKON"));
@@ -43,8 +43,8 @@ private slots:
     {
         for (int i = 0; i < 2; ++i)
             button("Button2")->click();
-        QCOMPARE(w->boxes->shown.size(), 2);
-        for (const auto& box : w->boxes->shown) {
+        QCOMPARE(w->boxes.shown.size(), 2);
+        for (const auto& box : w->boxes.shown) {
             QCOMPARE(box.text, QStringLiteral("Trwają testy beta"));
             QCOMPARE(box.caption, QStringLiteral("Multiplayer"));
             QCOMPARE(box.flags, MB_OK | MB_ICONINFORMATION);
@@ -59,8 +59,8 @@ private slots:
         button("Button1")->click();
         QVERIFY(Form1->isVisible());
         QVERIFY(!Form2->isVisible());
-        QVERIFY(!w->application->Terminated());
-        QVERIFY(w->boxes->shown.isEmpty());
+        QVERIFY(!w->application.Terminated());
+        QVERIFY(w->boxes.shown.isEmpty());
     }
 
     // Closing the menu ends the application without a question, even with a match open.
@@ -68,8 +68,8 @@ private slots:
     {
         button("Button1")->click();
         QVERIFY(Form2->close());
-        QVERIFY(w->application->Terminated());
-        QVERIFY(w->boxes->shown.isEmpty());
+        QVERIFY(w->application.Terminated());
+        QVERIFY(w->boxes.shown.isEmpty());
     }
 };
 

@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QTest>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -23,7 +22,7 @@ inline const QByteArray kInvitationBytes =
 inline constexpr int kWait = 5000;
 
 // The far end of each connection: plain POSIX sockets on loopback, so nothing of the layer
-// under test is on both sides.
+// under test is on both sides. Tests and benchmarks share it, so it uses nothing of QtTest.
 class Fd {
 public:
     explicit Fd(int descriptor = -1) : fd(descriptor) {}
@@ -86,10 +85,12 @@ inline bool connectTo(int fd, quint16 port)
     return true;
 }
 
-inline int connectToLoopback(quint16 port)
+// A connected socket that stays blocking, for a peer on a thread of its own; -1 with errno set.
+inline int blockingConnectToLoopback(quint16 port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (!connectTo(fd, port)) {
+    const sockaddr_in address = loopback(port);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) < 0) {
         const int code = errno;
         ::close(fd);
         errno = code;
@@ -98,13 +99,11 @@ inline int connectToLoopback(quint16 port)
     return fd;
 }
 
-inline int acceptWithin(int listener)
+inline int connectToLoopback(quint16 port)
 {
-    int fd = -1;
-    (void)QTest::qWaitFor([&] {
-        fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        return fd >= 0;
-    }, kWait);
+    const int fd = blockingConnectToLoopback(port);
+    if (fd >= 0)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     return fd;
 }
 
@@ -114,6 +113,17 @@ inline void waitFor(int fd, short events)
     pollfd entry{fd, events, 0};
     ::poll(&entry, 1, 1);
     QCoreApplication::processEvents();
+}
+
+inline int acceptWithin(int listener, int timeout = kWait)
+{
+    QDeadlineTimer deadline(timeout);
+    for (;;) {
+        const int fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd >= 0 || deadline.hasExpired())
+            return fd;
+        waitFor(listener, POLLIN);
+    }
 }
 
 inline bool sendAll(int fd, const QByteArray& bytes, int timeout = kWait)
