@@ -101,7 +101,7 @@ void TestSpeedButton::disabledShowsGreyedGlyph()
 
 // The greyed look is kept between paints; a glyph set while disabled must replace it, not show
 // the old picture greyed.
-void SpeedButtonTest::disabledLookFollowsNewGlyph()
+void TestSpeedButton::disabledLookFollowsNewGlyph()
 {
     TSpeedButton button;
     button.resize(kFace, kFace);
