@@ -203,8 +203,10 @@ private slots:
                                     << QStringLiteral("Czy chcesz rozpocząc grę ?");
         // The zero byte is the list's business: the layer hands on all that came.
         QTest::newRow("zero byte") << QByteArray("ab\0cd", 5) << QString::fromUtf16(u"ab\0cd", 5);
-        // Bytes the code page leaves undefined must still come out as some text.
-        QTest::newRow("undefined in the code page") << QByteArray("\x81\x98") << QString();
+        // Bytes the code page leaves undefined come out as the control characters of the same
+        // number, never dropped or replaced.
+        QTest::newRow("undefined in the code page")
+            << QByteArray("a\x81\x98z") << QString::fromUtf16(u"a\u0081\u0098z");
     }
 
     // A piece is the waiting bytes decoded from Windows-1250, with the peer's dotted address.
@@ -218,10 +220,7 @@ private slots:
 
         QTRY_COMPARE(listener.pieces.size(), 1);
         QCOMPARE(listener.senders, QList<QObject*>{&listener.server});
-        if (expected.isNull())
-            QCOMPARE(listener.pieces[0].size(), bytes.size());
-        else
-            QCOMPARE(listener.pieces[0], expected);
+        QCOMPARE(listener.pieces[0], expected);
         QCOMPARE(listener.addresses, QStringList{QStringLiteral("127.0.0.1")});
         QVERIFY(m_app->boxes.shown.isEmpty());
     }
@@ -703,8 +702,8 @@ private slots:
             socklen_t length = sizeof type;
             return ::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) == 0;
         };
+        TServerSocket server; // the first component also opens the layer's readiness descriptor
         const QList<int> before = openDescriptorList();
-        TServerSocket server;
         server.setActive(true);
         QList<int> opened = openDescriptorList();
         for (int fd : before)
@@ -767,6 +766,8 @@ private slots:
         for (int fd : fillers)
             ::close(fd);
         fillers.clear();
+        // The limit back as well: so low a limit leaves no room under the listener's cap.
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &saved) == 0);
         Fd later(connectToLoopback(port));
         QTRY_COMPARE(server.activeConnections(), 1);
         QCOMPARE(listener.pieces.size(), 0);

@@ -1,0 +1,335 @@
+// SPDX-License-Identifier: MIT
+#include "CustomWinSocket.h"
+
+#include "Events.h"
+#include "SocketCalls.h"
+#include "SocketOwner.h"
+#include "Text.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+using namespace SocketCalls;
+
+namespace {
+
+// What one connection may hold unsent for a peer that does not read: 16 MiB. Past it the
+// connection is closed with ENOBUFS as a send error, so a stalled peer cannot make us grow
+// without bound.
+constexpr qsizetype kMaxPendingBytes = 16 * 1024 * 1024;
+// Discarding is bounded per wake-up so that one busy socket cannot starve the rest of the loop;
+// level-triggered readiness brings us back for what is left.
+constexpr int kDiscardBufferBytes = 16 * 1024;
+constexpr int kMaxDiscardReadsPerWake = 16;
+
+} // namespace
+
+TCustomWinSocket::Busy::Busy(TCustomWinSocket* socket) : m_socket(socket)
+{
+    ++m_socket->m_busy;
+}
+
+TCustomWinSocket::Busy::~Busy()
+{
+    if (--m_socket->m_busy == 0 && m_socket->m_orphan)
+        m_socket->deleteLater();
+}
+
+TCustomWinSocket::TCustomWinSocket(SocketOwner* owner) : m_owner(owner) {}
+
+TCustomWinSocket::TCustomWinSocket(SocketOwner* owner, int fd, const QString& remoteAddress)
+    : m_owner(owner), m_fd(fd), m_connected(true), m_readArmed(true), m_watchRead(true),
+      m_remoteAddress(remoteAddress)
+{
+    if (!updateInterest())
+        closeDescriptor();
+}
+
+TCustomWinSocket::~TCustomWinSocket()
+{
+    closeDescriptor();
+}
+
+void TCustomWinSocket::letGo(Disposal disposal)
+{
+    m_owner = nullptr;
+    closeDescriptor();
+    if (m_busy > 0)
+        m_orphan = true;
+    else if (disposal == Disposal::Now)
+        delete this;
+    else
+        deleteLater(); // a caller up the stack may still hold it
+}
+
+void TCustomWinSocket::attach(int fd)
+{
+    closeDescriptor();
+    m_fd = fd;
+    ++m_openings;
+}
+
+bool TCustomWinSocket::awaitConnect()
+{
+    m_connecting = true;
+    m_watchWrite = true;
+    return updateInterest();
+}
+
+void TCustomWinSocket::closeDescriptor()
+{
+    if (m_fd >= 0) {
+        // Forgotten before the close: a number that is reused must not reach this connection.
+        if (SocketPoller* poller = SocketPoller::existing())
+            poller->forget(m_fd);
+        ::close(m_fd);
+    }
+    m_fd = -1;
+    m_connecting = false;
+    m_connected = false;
+    m_readArmed = false;
+    m_watchRead = false;
+    m_watchWrite = false;
+    m_pending.clear();
+    m_pendingOffset = 0;
+}
+
+void TCustomWinSocket::silence()
+{
+    m_pending.clear();
+    m_pendingOffset = 0;
+    m_readArmed = false;
+    m_watchRead = false;
+    m_watchWrite = false;
+    updateInterest();
+}
+
+bool TCustomWinSocket::updateInterest()
+{
+    if (m_fd < 0)
+        return true;
+    return SocketPoller::instance().watch(m_fd, this, m_watchRead, m_watchWrite);
+}
+
+void TCustomWinSocket::socketReady(bool readable, bool writable)
+{
+    Busy busy(this);
+    const unsigned opening = m_openings;
+    if (readable)
+        Guard([this] { readReady(); });
+    // The read side may have closed this socket, or opened another one in its place.
+    if (writable && m_fd >= 0 && m_openings == opening && m_watchWrite)
+        Guard([this] { writeReady(); });
+}
+
+int TCustomWinSocket::sendText(const QString& text)
+{
+    Busy busy(this);
+    if (m_fd < 0 || !m_connected)
+        return 0;
+    const QByteArray bytes = ToWindows1250(text);
+    if (bytes.isEmpty())
+        return 0;
+
+    qsizetype taken = 0;
+    // Anything still queued goes first, so the new text only joins the queue.
+    if (pendingBytes() == 0) {
+        const ssize_t sent = sendSome(m_fd, bytes.constData(), bytes.size());
+        if (sent < 0) {
+            const int code = errno;
+            if (!wouldBlock(code)) {
+                transferFailed(TErrorEvent::eeSend, code, "send");
+                return -1;
+            }
+        } else {
+            taken = sent;
+        }
+    }
+    if (taken < bytes.size())
+        queue(bytes, taken);
+    return int(taken);
+}
+
+void TCustomWinSocket::queue(const QByteArray& bytes, qsizetype from)
+{
+    if (pendingBytes() + (bytes.size() - from) > kMaxPendingBytes) {
+        transferFailed(TErrorEvent::eeSend, ENOBUFS, "send");
+        return;
+    }
+    if (m_pendingOffset > 0) {
+        m_pending.remove(0, m_pendingOffset);
+        m_pendingOffset = 0;
+    }
+    m_pending.append(bytes.constData() + from, bytes.size() - from);
+    m_watchWrite = true;
+    updateInterest();
+}
+
+void TCustomWinSocket::flushPending()
+{
+    while (pendingBytes() > 0) {
+        const ssize_t sent =
+            sendSome(m_fd, m_pending.constData() + m_pendingOffset, pendingBytes());
+        if (sent < 0) {
+            const int code = errno;
+            if (!wouldBlock(code))
+                transferFailed(TErrorEvent::eeSend, code, "send");
+            return;
+        }
+        m_pendingOffset += sent;
+    }
+    m_pending.clear();
+    m_pendingOffset = 0;
+    m_watchWrite = false;
+    updateInterest();
+}
+
+QString TCustomWinSocket::receiveText()
+{
+    Busy busy(this);
+    if (m_fd < 0)
+        return QString();
+    const int waiting = bytesWaiting(m_fd);
+    if (waiting < 0) {
+        transferFailed(TErrorEvent::eeReceive, errno, "ioctl");
+        return QString();
+    }
+    // Reading re-arms the read reports (see pauseReading).
+    if (m_connected) {
+        m_readArmed = true;
+        if (!m_watchRead) {
+            m_watchRead = true;
+            updateInterest();
+        }
+    }
+    if (waiting == 0)
+        return QString();
+
+    const int size = std::min(waiting, kMaxPiece);
+    QByteArray bytes(size, Qt::Uninitialized);
+    const ssize_t received = receiveSome(m_fd, bytes.data(), size);
+    if (received < 0) {
+        const int code = errno;
+        if (!wouldBlock(code))
+            transferFailed(TErrorEvent::eeReceive, code, "recv");
+        return QString();
+    }
+    bytes.truncate(received);
+    return FromWindows1250(bytes);
+}
+
+void TCustomWinSocket::readReady()
+{
+    if (m_fd < 0 || !m_connected || !m_owner)
+        return;
+    if (!m_readArmed) {
+        // Paused and not read since: stop the reports until receiveText wants them again.
+        m_watchRead = false;
+        updateInterest();
+        return;
+    }
+    if (bytesWaiting(m_fd) <= 0) {
+        // Readable with nothing queued: the peer has closed, or an error is pending. A peek tells
+        // which without taking a byte that may have arrived since.
+        char probe;
+        const ssize_t peeked = receiveSome(m_fd, &probe, 1, MSG_PEEK);
+        if (peeked == 0) {
+            m_owner->connectionClosed(*this);
+            return;
+        }
+        if (peeked < 0) {
+            const int code = errno;
+            if (!wouldBlock(code))
+                connectionFailed(code);
+            return;
+        }
+    }
+    m_owner->connectionReadable(*this);
+}
+
+void TCustomWinSocket::discardIncoming()
+{
+    char sink[kDiscardBufferBytes];
+    for (int i = 0; i < kMaxDiscardReadsPerWake && m_fd >= 0; ++i) {
+        const ssize_t received = receiveSome(m_fd, sink, sizeof sink);
+        if (received > 0)
+            continue;
+        if (received == 0) {
+            if (m_owner)
+                m_owner->connectionClosed(*this);
+            else
+                closeDescriptor();
+            return;
+        }
+        const int code = errno;
+        if (!wouldBlock(code))
+            connectionFailed(code);
+        return;
+    }
+}
+
+void TCustomWinSocket::writeReady()
+{
+    if (m_connecting)
+        finishConnect();
+    else
+        flushPending();
+}
+
+void TCustomWinSocket::finishConnect()
+{
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &length) < 0)
+        error = errno;
+    if (error == 0) {
+        sockaddr_in peer{};
+        socklen_t peerLength = sizeof peer;
+        if (::getpeername(m_fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) < 0 &&
+            errno == ENOTCONN)
+            return; // not settled yet
+    }
+    if (error == EINPROGRESS || error == EALREADY || !m_owner)
+        return;
+
+    m_connecting = false;
+    if (error != 0) {
+        const int code = m_owner->connectionFailed(*this, TErrorEvent::eeConnect, error);
+        if (code != 0)
+            raiseAsyncError(code);
+        return;
+    }
+    m_connected = true;
+    m_readArmed = true;
+    m_watchRead = true;
+    m_watchWrite = false;
+    updateInterest();
+    m_owner->connectionUp(*this);
+}
+
+void TCustomWinSocket::connectionFailed(int error)
+{
+    silence();
+    const int code =
+        m_owner ? m_owner->connectionFailed(*this, TErrorEvent::eeDisconnect, error) : error;
+    if (code != 0)
+        raiseAsyncError(code);
+}
+
+void TCustomWinSocket::transferFailed(TErrorEvent event, int error, const char* api)
+{
+    m_readArmed = false;
+    m_watchRead = false;
+    m_watchWrite = false;
+    updateInterest();
+    int code = error;
+    if (m_owner)
+        code = m_owner->connectionFailed(*this, event, error);
+    else
+        closeDescriptor();
+    if (code != 0)
+        raiseSocketError(code, api);
+}

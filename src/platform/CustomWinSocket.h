@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "SocketEvents.h"
+#include "SocketPoller.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class SocketOwner;
+
+// One TCP connection: a client's own, or one that a listener accepted. It does the socket work
+// and tells its owner the outcome through SocketOwner; it knows nothing else of the owner.
+//
+// Lifetime: a connection is never deleted while a call into it is on the stack (its own
+// notification, sendText, receiveText, or a handler that one of them runs). An owner that lets
+// it go (letGo) closes it at once; if a call is on the stack it is only marked, and the last
+// call to leave deletes it from the loop.
+class TCustomWinSocket : public QObject, private SocketPoller::Watcher {
+public:
+    // The most one piece of received text can hold: a peer that floods us is read in pieces no
+    // larger than this, so one read never holds the loop up for long.
+    static constexpr int kMaxPiece = 256 * 1024;
+
+    // A client's connection, not open yet.
+    explicit TCustomWinSocket(SocketOwner* owner);
+    // An accepted connection, connected and reporting arriving bytes; closed at once (handle
+    // -1) when its readiness cannot be watched.
+    TCustomWinSocket(SocketOwner* owner, int fd, const QString& remoteAddress);
+    ~TCustomWinSocket() override;
+    TCustomWinSocket(const TCustomWinSocket&) = delete;
+    TCustomWinSocket& operator=(const TCustomWinSocket&) = delete;
+
+    // Sends the text's Windows-1250 bytes with one send call and returns how many it took (0 when
+    // it took none at once). What the socket cannot take now is queued in order and sent as it
+    // becomes writable. Not connected: sends nothing, returns 0, no error. A send error closes
+    // the connection and raises "Windows socket error: ... on API 'send'".
+    int sendText(const QString& text);
+    // Reads what is waiting (as FIONREAD reports it, up to kMaxPiece) with one recv and decodes
+    // it from Windows-1250; empty when nothing waits. A receive error closes the connection and
+    // raises "Windows socket error: ... on API 'recv'".
+    QString receiveText();
+    // The peer's IPv4 address in dotted-decimal form (a client's: its target).
+    QString remoteAddress() const { return m_remoteAddress; }
+    bool connected() const { return m_connected; }
+    // The descriptor, -1 when closed.
+    int socketHandle() const { return m_fd; }
+    // Bytes accepted by sendText and not yet handed to the operating system.
+    qsizetype pendingBytes() const { return m_pending.size() - m_pendingOffset; }
+
+    // For the owner only.
+
+    // Marks a call into the connection as on the stack (see Lifetime above).
+    class Busy {
+    public:
+        explicit Busy(TCustomWinSocket* socket);
+        ~Busy();
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+    private:
+        TCustomWinSocket* m_socket;
+    };
+
+    enum class Disposal { Now, Later };
+    // The owner lets the connection go: no more reports to it, closed at once, deleted as soon as
+    // no call into it is on the stack (Later: from the loop in any case).
+    void letGo(Disposal disposal);
+
+    // A new socket of the client's, in place of what it had.
+    void attach(int fd);
+    void setRemoteAddress(const QString& address) { m_remoteAddress = address; }
+    // The connect has been started: its outcome comes when the socket turns writable. False
+    // (errno set) when its readiness cannot be watched.
+    bool awaitConnect();
+    // Closes the descriptor without telling the owner.
+    void closeDescriptor();
+    // Drops what a peer sent, reporting the close or an error that follows it.
+    void discardIncoming();
+    // No more read reports until receiveText is called, as reading re-enables them with
+    // WinSock: a handler that reads nothing is not woken again and again for the same bytes.
+    void pauseReading() { m_readArmed = false; }
+    // Gives up what is queued for sending and stops reporting, leaving the socket open.
+    void silence();
+
+private:
+    void socketReady(bool readable, bool writable) override;
+    bool updateInterest();
+    void readReady();
+    void writeReady();
+    void finishConnect();
+    void flushPending();
+    void queue(const QByteArray& bytes, qsizetype from);
+    // An error that the connection itself reports (a reset, for instance).
+    void connectionFailed(int code);
+    // A send or receive error: reported, the connection closed, then raised naming the call.
+    void transferFailed(TErrorEvent event, int code, const char* api);
+
+    SocketOwner* m_owner;
+    int m_fd = -1;
+    unsigned m_openings = 0; // tells a readiness report of an earlier socket from this one's
+    bool m_connecting = false;
+    bool m_connected = false;
+    bool m_readArmed = false;  // read reports wanted
+    bool m_watchRead = false;  // read readiness registered
+    bool m_watchWrite = false; // write readiness registered
+    int m_busy = 0;            // calls into this connection now on the stack
+    bool m_orphan = false;     // its owner has let it go while a call was on the stack
+    QString m_remoteAddress;
+    QByteArray m_pending;
+    qsizetype m_pendingOffset = 0;
+};

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "SocketEvents.h"
+
+// What a connection tells the component that owns it: a client its own connection, a listener
+// each connection it accepted. The connection does the socket work; the owner decides what each
+// outcome means for it and which of its handlers hear of it.
+class SocketOwner {
+public:
+    // A connect under way has completed (only a client's connection ever connects).
+    virtual void connectionUp(TCustomWinSocket& connection) = 0;
+    // The peer has closed the connection normally.
+    virtual void connectionClosed(TCustomWinSocket& connection) = 0;
+    // A step failed with the system's code. Returns the code as the owner's error handler left
+    // it; the connection raises it when it is not 0.
+    virtual int connectionFailed(TCustomWinSocket& connection, TErrorEvent event, int code) = 0;
+    // Bytes are waiting (or an end of stream that comes after them).
+    virtual void connectionReadable(TCustomWinSocket& connection) = 0;
+
+protected:
+    ~SocketOwner() = default;
+};
