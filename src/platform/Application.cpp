@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Application.h"
 
+#include "Fonts.h"
 #include "Forms.h"
 #include "Text.h"
 
@@ -92,6 +93,7 @@ QString errorBoxText(const QString& message)
 TApplication::TApplication() : m_title(defaultTitle()), m_presenter(showMessageBox)
 {
     Application = this;
+    mapOriginalFonts();
     // Hiding every window is not the end here: only Terminate ends the application.
     QApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::setDesktopFileName(QStringLiteral("tralikon"));

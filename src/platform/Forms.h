@@ -9,15 +9,20 @@ enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(QObject* Sender, TCloseAction& Action)>;
 
 // A top-level window of the application. Closing it asks OnClose: caNone keeps it open, any
-// other action hides it, and closing the main window terminates the application.
+// other action hides it, and closing the main window terminates the application. Enter clicks
+// the focused push button, as Space does. A window that would come up partly off its screen is
+// moved just inside the screen's available area; one that fits keeps its position.
 class TForm : public QWidget {
 public:
     explicit TForm(QWidget* owner = nullptr);
 
     TCloseEvent OnClose;
 
+    void setVisible(bool visible) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // The form description places the outer window through the "Left" and "Top" properties.
     bool event(QEvent* event) override;
 };

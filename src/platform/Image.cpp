@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "Image.h"
 
+#include "Accessibility.h"
 #include "Exceptions.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QPainter>
 #include <QtEndian>
@@ -70,7 +72,20 @@ bool holdsAllPixels(const QByteArray& data)
 
 } // namespace
 
-TImage::TImage(QWidget* parent) : QWidget(parent) {}
+TImage::TImage(QWidget* parent) : QWidget(parent)
+{
+    installAccessibility();
+}
+
+void TImage::setVisible(bool visible)
+{
+    const bool wasHidden = isHidden();
+    QWidget::setVisible(visible);
+    if (isHidden() != wasHidden) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
 
 void TImage::loadFromFile(const QString& fileName)
 {
@@ -109,5 +124,6 @@ void TImage::paintEvent(QPaintEvent*)
     if (m_picture.isNull())
         return;
     QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QPoint(0, 0), m_picture);
 }

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 // A picture box: shows its picture at natural size from the top-left corner, neither scaled nor
-// centred, clipped to the box.
+// centred, clipped to the box. On a high-density screen the picture is smoothed, not doubled.
 class TImage : public QWidget {
 public:
     // Far above any picture of ours; a larger file is refused, so it cannot exhaust memory.
@@ -22,6 +22,8 @@ public:
     QImage picture() const { return m_picture; }
 
     QSize sizeHint() const override;
+    // A screen reader hears the picture's name only while it is shown.
+    void setVisible(bool visible) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "ProgressBar.h"
 
+#include <QStyleOptionProgressBar>
+#include <QStylePainter>
+
 #include <algorithm>
 
 TProgressBar::TProgressBar(QWidget* parent) : QProgressBar(parent)
@@ -56,4 +59,19 @@ void TProgressBar::updateDisplay()
         QProgressBar::setRange(0, 1);
         QProgressBar::setValue(0);
     }
+}
+
+void TProgressBar::paintEvent(QPaintEvent* event)
+{
+    if (value() > minimum()) {
+        QProgressBar::paintEvent(event);
+        return;
+    }
+    // Some styles draw a one-pixel sliver of progress at the start of an empty bar.
+    QStylePainter painter(this);
+    QStyleOptionProgressBar option;
+    initStyleOption(&option);
+    painter.drawControl(QStyle::CE_ProgressBarGroove, option);
+    if (isTextVisible())
+        painter.drawControl(QStyle::CE_ProgressBarLabel, option);
 }

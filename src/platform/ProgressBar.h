@@ -4,7 +4,8 @@
 #include <QProgressBar>
 
 // A progress bar with its own whole-number model: minimum, maximum, position and step, with the
-// position always kept within the range. Qt's bar only displays it.
+// position always kept within the range. Qt's bar only displays it; an empty bar shows its
+// groove alone.
 class TProgressBar : public QProgressBar {
 public:
     explicit TProgressBar(QWidget* parent = nullptr);
@@ -20,6 +21,9 @@ public:
     void setStep(int step) { m_step = step; }
     // Adds the step to the position. A step past the maximum stops at the maximum.
     void stepIt();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // Qt's own range and value would bypass the model; keep them out of reach of the forms.

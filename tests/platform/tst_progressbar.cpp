@@ -11,7 +11,26 @@ private slots:
     void positionFollowsMaximumAndSteps_data();
     void positionFollowsMaximumAndSteps();
     void emptyRangeShowsEmptyBarNotBusy();
+    void emptyBarDrawsNoSliver_data();
+    void emptyBarDrawsNoSliver();
 };
+
+namespace {
+
+// The colours along the bar's centre line, inside its border.
+int coloursAlongBar(TProgressBar& bar)
+{
+    const QImage image = bar.grab().toImage();
+    const bool vertical = bar.orientation() == Qt::Vertical;
+    const int length = vertical ? image.height() : image.width();
+    QSet<QRgb> colours;
+    for (int i = 4; i < length - 4; ++i)
+        colours.insert(vertical ? image.pixel(image.width() / 2, i)
+                                : image.pixel(i, image.height() / 2));
+    return int(colours.size());
+}
+
+} // namespace
 
 // The window never sets the step: a default other than 10 would miscount every win.
 void TestProgressBar::startsEmptyOutOfHundredWithStepTen()
@@ -84,6 +103,32 @@ void TestProgressBar::emptyRangeShowsEmptyBarNotBusy()
     QCOMPARE(bar.position(), 10);
     QCOMPARE(bar.value(), 10);
     QCOMPARE(bar.maximum(), 50);
+}
+
+void TestProgressBar::emptyBarDrawsNoSliver_data()
+{
+    QTest::addColumn<Qt::Orientation>("orientation");
+    QTest::addColumn<int>("max");
+    QTest::newRow("vertical, match started") << Qt::Vertical << 30;
+    QTest::newRow("vertical, after reset") << Qt::Vertical << 0;
+    QTest::newRow("horizontal") << Qt::Horizontal << 100;
+}
+
+// The style drew a one-pixel line at the start of an empty bar, which read as a first win.
+void TestProgressBar::emptyBarDrawsNoSliver()
+{
+    QFETCH(Qt::Orientation, orientation);
+    QFETCH(int, max);
+
+    TProgressBar bar;
+    bar.setOrientation(orientation);
+    bar.resize(orientation == Qt::Vertical ? QSize(25, 153) : QSize(153, 25));
+    bar.setMax(max);
+    QCOMPARE(coloursAlongBar(bar), 1);
+
+    bar.setMax(30);
+    bar.stepIt();
+    QVERIFY(coloursAlongBar(bar) > 1);
 }
 
 QTEST_MAIN(TestProgressBar)
