@@ -4,6 +4,7 @@
 
 Writes, next to this script:
   glyphs/Rock.bmp, glyphs/Paper.bmp, glyphs/Scissors.bmp   player's throw glyphs
+  glyphs/Rock@2x.bmp, ...                                  the same at twice the density
   pictures/Kamien.bmp, pictures/Papier.bmp, pictures/Nozyce.bmp  computer's pictures
   Tralikon.ico                                             application icon
 
@@ -39,6 +40,8 @@ HANDS = [
 
 GLYPH_SIZE = 70
 GLYPH_FILE_SIZE = 19654
+# Drawn afresh from the emoji at 140 x 140 for screens of twice the density, not scaled up.
+GLYPH_SCALE_2X = 2
 PICTURE_SIZE = 73
 PELS_PER_METRE = 2835  # 72 dpi
 WHITE = (255, 255, 255)
@@ -197,25 +200,39 @@ def write(relative, data):
     return path
 
 
-def check_glyph(path):
+def check_glyph(path, side=GLYPH_SIZE):
     """Reads a written glyph back and checks the layout the buttons expect."""
     with open(path, "rb") as f:
         data = f.read()
-    assert len(data) == GLYPH_FILE_SIZE, (path, len(data))
+    pixel_bytes = side * side * 4
+    file_size = 54 + pixel_bytes
+    assert side != GLYPH_SIZE or file_size == GLYPH_FILE_SIZE
+    assert len(data) == file_size, (path, len(data))
     magic, size, r1, r2, offset = struct.unpack_from("<2sIHHI", data, 0)
-    assert (magic, size, r1, r2, offset) == (b"BM", GLYPH_FILE_SIZE, 0, 0, 54), path
+    assert (magic, size, r1, r2, offset) == (b"BM", file_size, 0, 0, 54), path
     (hsize, w, h, planes, bpp, comp, image_size, xppm, yppm, used, important) = \
         struct.unpack_from("<IiiHHIIiiII", data, 14)
-    assert (hsize, w, h, planes, bpp, comp) == (40, 70, 70, 1, 32, 0), path
-    assert (image_size, xppm, yppm, used, important) == (19600, 2835, 2835, 0, 0), path
+    assert (hsize, w, h, planes, bpp, comp) == (40, side, side, 1, 32, 0), path
+    assert (image_size, xppm, yppm, used, important) == (pixel_bytes, 2835, 2835, 0, 0), path
     pixels = data[54:]
-    assert len(pixels) == 19600
+    assert len(pixels) == pixel_bytes
     assert all(pixels[i] == 255 for i in range(3, len(pixels), 4)), path
     assert pixels[0:4] == b"\xff\xff\xff\xff", path  # bottom-left pure white
     white = sum(1 for i in range(0, len(pixels), 4) if pixels[i:i + 3] == b"\xff\xff\xff")
-    assert 0 < white < 70 * 70, path  # some background, some hand
-    print(f"{os.path.relpath(path, HERE)}: {len(data)} bytes, 70x70x32 BI_RGB, "
+    assert 0 < white < side * side, path  # some background, some hand
+    print(f"{os.path.relpath(path, HERE)}: {len(data)} bytes, {side}x{side}x32 BI_RGB, "
           f"{white} background pixels")
+
+
+def write_glyph_2x(glyph, hand):
+    """The glyph for screens of twice the density: same layout, twice the pixels.
+
+    The file name's @2x tells Qt's image reader to give it a device pixel ratio of 2.
+    """
+    side = GLYPH_SIZE * GLYPH_SCALE_2X
+    image = hand_on_white(hand, side, 3 * GLYPH_SCALE_2X, False)
+    path = write(f"glyphs/{glyph}@2x.bmp", bmp_bytes(image, 32))
+    check_glyph(path, side)
 
 
 def check_picture(path):
@@ -243,6 +260,7 @@ def main():
         # The glyph fills most of its 70 x 70 and sits centred on the 73 x 73 button.
         path = write(f"glyphs/{glyph}.bmp", bmp_bytes(hand_on_white(hand, GLYPH_SIZE, 3, False), 32))
         check_glyph(path)
+        write_glyph_2x(glyph, hand)
         # Mirrored, so the computer's hand faces the player's.
         path = write(f"pictures/{picture}.bmp",
                      bmp_bytes(hand_on_white(hand, PICTURE_SIZE, 4, True), 24))

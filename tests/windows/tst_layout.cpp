@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: MIT
+// The widest text each label of the three windows can show stays clear of its neighbours, with
+// the faces the game maps its fonts to; so do the verdict questions in their boxes.
+#include "game/Match.h"
+#include "game/Throw.h"
+#include "platform/Application.h"
+#include "platform/Label.h"
+
+// Through the windows' headers, for their generated form descriptions.
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFontInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// What a box's parts cover, in the box's coordinates.
+QRect inBox(const QWidget* part, const QWidget* box)
+{
+    return QRect(part->mapTo(box, QPoint(0, 0)), part->size());
+}
+
+} // namespace
+
+class TestLayout : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TApplication> application;
+    QWidget form1, form2, form3;
+    Ui::TForm1 ui1;
+    Ui::TForm2 ui2;
+    Ui::TForm3 ui3;
+
+    QWidget* form(const QString& name)
+    {
+        return name == QLatin1String("Form1")   ? &form1
+               : name == QLatin1String("Form2") ? &form2
+                                                : &form3;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        application = std::make_unique<TApplication>();
+        // The form descriptions alone: the network window's constructor would take the port.
+        ui1.setupUi(&form1);
+        ui2.setupUi(&form2);
+        ui3.setupUi(&form3);
+    }
+    void cleanupTestCase() { application.reset(); }
+
+    void originalFacesMapToLiberationSans_data();
+    void originalFacesMapToLiberationSans();
+    void widestTextClearsNeighbours_data();
+    void widestTextClearsNeighbours();
+    void verdictFitsItsBox_data();
+    void verdictFitsItsBox();
+};
+
+void TestLayout::originalFacesMapToLiberationSans_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::newRow("window font") << QStringLiteral("MS Sans Serif");
+    QTest::newRow("captions") << QStringLiteral("Arial");
+}
+
+// fontconfig gave MS Sans Serif as DejaVu Sans, wide enough to run the score into its bar.
+void TestLayout::originalFacesMapToLiberationSans()
+{
+    QFETCH(QString, family);
+    QCOMPARE(QFontInfo(QFont(family, 8)).family(), QStringLiteral("Liberation Sans"));
+}
+
+void TestLayout::widestTextClearsNeighbours_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("text");
+
+    const auto add = [](const char* window, const char* label, const QString& text) {
+        QTest::addRow("%s %s %s", window, label, qPrintable(text))
+            << QString::fromLatin1(window) << QString::fromLatin1(label) << text;
+    };
+    add("Form1", "Label6", fromUtf8(ComputerScoreText(50)));
+    add("Form1", "Label7", fromUtf8(PlayerScoreText(50)));
+    for (GameOutcome outcome :
+         {GameOutcome::Draw, GameOutcome::PlayerWins, GameOutcome::ComputerWins}) {
+        add("Form1", "Label3", fromUtf8(OutcomeText(outcome)));
+        add("Form3", "Label9", fromUtf8(OutcomeText(outcome)));
+    }
+    // Labels whose caption never changes, as the form descriptions give them.
+    for (const char* label : {"Label1", "Label2", "Label4", "Label5"})
+        add("Form1", label, QString());
+    add("Form2", "Label1", QString());
+    for (const char* label :
+         {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7", "Label8"})
+        add("Form3", label, QString());
+}
+
+void TestLayout::widestTextClearsNeighbours()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, label);
+    QFETCH(QString, text);
+
+    auto* control = form(window)->findChild<QLabel*>(label);
+    QVERIFY(control);
+    if (!text.isEmpty()) {
+        // Through the platform's label, which sizes itself to its text as the windows rely on.
+        auto* sizing = dynamic_cast<TLabel*>(control);
+        QVERIFY(sizing);
+        sizing->setText(text);
+    }
+    const QRect covered(control->pos(), control->sizeHint());
+    // A label that does not size itself must still hold its whole caption.
+    QVERIFY2(control->geometry().contains(covered), qPrintable(control->text()));
+
+    for (QObject* child : control->parentWidget()->children()) {
+        auto* neighbour = qobject_cast<QWidget*>(child);
+        if (!neighbour || neighbour == control || neighbour->isHidden())
+            continue;
+        QVERIFY2(!covered.intersects(neighbour->geometry()),
+                 qPrintable(QStringLiteral("%1 %2 runs into %3 %4")
+                                .arg(control->text())
+                                .arg(QDebug::toString(covered), neighbour->objectName(),
+                                     QDebug::toString(neighbour->geometry()))));
+    }
+}
+
+void TestLayout::verdictFitsItsBox_data()
+{
+    QTest::addColumn<QString>("question");
+    QTest::newRow("won") << fromUtf8(VerdictQuestion(MatchVerdict::Won));
+    QTest::newRow("lost") << fromUtf8(VerdictQuestion(MatchVerdict::Lost));
+    QTest::newRow("drawn") << fromUtf8(VerdictQuestion(MatchVerdict::Drawn));
+}
+
+// The real box, as the player sees it: the question whole, clear of the icon and the buttons.
+void TestLayout::verdictFitsItsBox()
+{
+    QFETCH(QString, question);
+
+    bool inspected = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        auto* icon = box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+        auto* buttons = box->findChild<QDialogButtonBox*>();
+        QVERIFY(text && icon && buttons);
+        box->button(QMessageBox::Yes)->click();
+
+        QCOMPARE(text->text(), question);
+        const int needed =
+            text->wordWrap() ? text->heightForWidth(text->width()) : text->sizeHint().height();
+        QVERIFY(text->height() >= needed);
+        QVERIFY(text->width() >= (text->wordWrap() ? 0 : text->sizeHint().width()));
+        QVERIFY(!inBox(text, box).intersects(inBox(icon, box)));
+        QVERIFY(!inBox(text, box).intersects(inBox(buttons, box)));
+        inspected = true;
+    });
+    application->MessageBox(question, fromUtf8(kMatchOverCaption), MB_YESNO | MB_ICONQUESTION);
+    QVERIFY(inspected);
+}
+
+QTEST_MAIN(TestLayout)
+#include "tst_layout.moc"
