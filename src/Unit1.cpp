@@ -13,6 +13,24 @@ int computerScore = 0;
 int gamesPlayed = 0;
 int playerScore = 0;
 
+namespace {
+
+// How a screen reader names a throw, as the throw buttons are named.
+QString throwName(Throw t)
+{
+    switch (t) {
+    case Throw::Rock:
+        return QStringLiteral("Kamień");
+    case Throw::Paper:
+        return QStringLiteral("Papier");
+    case Throw::Scissors:
+        return QStringLiteral("Nożyce");
+    }
+    return QString();
+}
+
+} // namespace
+
 TForm1::TForm1(QWidget* Owner)
     : TForm(Owner), Timer1(new TTimer(this)), m_ui(std::make_unique<Ui::TForm1>())
 {
@@ -56,6 +74,7 @@ void TForm1::playGame(Throw player)
     m_ui->Image1->setVisible(true);
     // A picture that fails to load ends the game here: counted, but with no result.
     m_ui->Image1->loadFromFile(QString::fromUtf8(PictureFile(computer)));
+    m_ui->Image1->setAccessibleName(throwName(computer));
     const GameOutcome outcome = ResolveGame(player, computer);
     m_ui->Label3->setText(QString::fromUtf8(OutcomeText(outcome)));
 

@@ -3,6 +3,8 @@
 
 #include <QEvent>
 #include <QImage>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -43,6 +45,32 @@ void TSpeedButton::setGlyph(const QPixmap& glyph)
     update();
 }
 
+void TSpeedButton::setGlyph2x(const QPixmap& glyph)
+{
+    m_glyph2x = withTransparentBackground(glyph);
+    // Drawn in the place of the plain glyph whatever the file's name told the reader.
+    m_glyph2x.setDevicePixelRatio(2);
+    m_disabledGlyph2x = QPixmap();
+    update();
+}
+
+void TSpeedButton::setKeys(const QStringList& keys)
+{
+    m_keys = keys;
+    QList<QKeySequence> sequences;
+    for (const QString& key : keys)
+        sequences.append(QKeySequence(key));
+    if (!m_shortcut) {
+        // Qt's own button shortcut clicks 100 ms later, so two keys pressed together would both
+        // play before the first click disables the buttons. A disabled or hidden button's
+        // shortcut does not match, and the key goes on to the focused control.
+        m_shortcut = new QShortcut(this);
+        m_shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(m_shortcut, &QShortcut::activated, this, &QAbstractButton::click);
+    }
+    m_shortcut->setKeys(sequences);
+}
+
 QSize TSpeedButton::sizeHint() const
 {
     QStyleOptionButton option;
@@ -61,20 +89,27 @@ void TSpeedButton::paintEvent(QPaintEvent*)
 
     if (m_glyph.isNull())
         return;
-    if (!isEnabled() && m_disabledGlyph.isNull())
-        m_disabledGlyph = style()->generatedIconPixmap(QIcon::Disabled, m_glyph, &option);
-    const QPixmap& face = isEnabled() ? m_glyph : m_disabledGlyph;
+    const bool dense = devicePixelRatio() > 1 && !m_glyph2x.isNull();
+    const QPixmap& glyph = dense ? m_glyph2x : m_glyph;
+    QPixmap& disabledGlyph = dense ? m_disabledGlyph2x : m_disabledGlyph;
+    if (!isEnabled() && disabledGlyph.isNull())
+        disabledGlyph = style()->generatedIconPixmap(QIcon::Disabled, glyph, &option);
+    const QPixmap& face = isEnabled() ? glyph : disabledGlyph;
     const QSize size = m_glyph.deviceIndependentSize().toSize();
     QPoint topLeft((width() - size.width()) / 2, (height() - size.height()) / 2);
     if (isDown())
         topLeft += QPoint(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
                           style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
-    painter.drawPixmap(topLeft, face);
+    // Between one and two device pixels per pixel the dense glyph is scaled down, smoothly.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, dense);
+    painter.drawPixmap(QRect(topLeft, size), face);
 }
 
 void TSpeedButton::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) {
         m_disabledGlyph = QPixmap();
+        m_disabledGlyph2x = QPixmap();
+    }
     QAbstractButton::changeEvent(event);
 }

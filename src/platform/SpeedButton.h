@@ -3,16 +3,28 @@
 
 #include <QAbstractButton>
 #include <QPixmap>
+#include <QStringList>
+
+class QShortcut;
 
 // A picture button: a push-button face with a glyph centred on it. The colour of the glyph's
 // bottom-left pixel is its background and lets the face show through; a disabled button shows
-// the glyph greyed.
+// the glyph greyed. On a screen of more than one device pixel per pixel it draws its glyph of
+// twice the density, where it has one, in the same place and size.
 class TSpeedButton : public QAbstractButton {
 public:
     explicit TSpeedButton(QWidget* parent = nullptr);
 
     void setGlyph(const QPixmap& glyph);
     QPixmap glyph() const { return m_glyph; }
+    // The same glyph at twice the pixels in each direction.
+    void setGlyph2x(const QPixmap& glyph);
+    QPixmap glyph2x() const { return m_glyph2x; }
+
+    // Keys that click the button while its window is active and the button enabled, each the
+    // text of one key sequence ("K", "1"). The click is made at once, as a mouse click is.
+    void setKeys(const QStringList& keys);
+    QStringList keys() const { return m_keys; }
 
     QSize sizeHint() const override;
 
@@ -21,9 +33,13 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // The glyph with its background made transparent.
+    // The glyphs with their background made transparent.
     QPixmap m_glyph;
-    // Its greyed look, made on the first disabled paint and kept until the glyph or the style
-    // changes: making it costs more than the rest of a paint.
+    QPixmap m_glyph2x;
+    // Their greyed looks, each made on its first disabled paint and kept until its glyph or the
+    // style changes: making one costs more than the rest of a paint.
     QPixmap m_disabledGlyph;
+    QPixmap m_disabledGlyph2x;
+    QStringList m_keys;
+    QShortcut* m_shortcut = nullptr;
 };

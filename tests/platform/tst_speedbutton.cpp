@@ -56,6 +56,8 @@ private slots:
     void disabledLookFollowsNewGlyph();
     void disabledIgnoresClicks();
     void clickLeavesFocusAlone();
+    void keysClickAtOnceWhileEnabled_data();
+    void keysClickAtOnceWhileEnabled();
 };
 
 void TestSpeedButton::glyphBackgroundShowsFace_data()
@@ -155,6 +157,54 @@ void TestSpeedButton::clickLeavesFocusAlone()
     QTest::mouseClick(button, Qt::LeftButton);
 
     QVERIFY(edit->hasFocus());
+}
+
+void TestSpeedButton::keysClickAtOnceWhileEnabled_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QList<int>>("clicks"); // of the first and the second button
+
+    QTest::newRow("letter") << QList<int>{Qt::Key_K} << true << QList<int>{1, 0};
+    QTest::newRow("digit") << QList<int>{Qt::Key_2} << true << QList<int>{0, 1};
+    QTest::newRow("disabled") << QList<int>{Qt::Key_K, Qt::Key_1} << false << QList<int>{0, 0};
+    QTest::newRow("other key") << QList<int>{Qt::Key_X} << true << QList<int>{0, 0};
+    // The first click disables both, as a throw does: the second key must not play again.
+    QTest::newRow("two keys at once")
+        << QList<int>{Qt::Key_K, Qt::Key_P} << true << QList<int>{1, 0};
+}
+
+// After START nothing on the keyboard played; a key must do what a click does, no more.
+void TestSpeedButton::keysClickAtOnceWhileEnabled()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(bool, enabled);
+    QFETCH(QList<int>, clicks);
+
+    QWidget window;
+    auto* focused = new QLineEdit(&window);
+    focused->setReadOnly(true);
+    TSpeedButton* buttons[] = {new TSpeedButton(&window), new TSpeedButton(&window)};
+    buttons[0]->setKeys({QStringLiteral("K"), QStringLiteral("1")});
+    buttons[1]->setKeys({QStringLiteral("P"), QStringLiteral("2")});
+    QList<int> clicked{0, 0};
+    for (int i = 0; i < 2; ++i) {
+        buttons[i]->setEnabled(enabled);
+        OnClick(buttons[i], [&, i](QObject*) {
+            ++clicked[i];
+            for (TSpeedButton* button : buttons)
+                button->setEnabled(false);
+        });
+    }
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    focused->setFocus();
+
+    for (int key : keys)
+        QTest::keyClick(focused, Qt::Key(key));
+
+    QCOMPARE(clicked, clicks);
 }
 
 QTEST_MAIN(TestSpeedButton)

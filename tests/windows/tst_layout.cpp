@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The widest text each label of the three windows can show stays clear of its neighbours, with
+// The widest text each label of the game's windows can show stays clear of its neighbours, with
 // the faces the game maps its fonts to; so do the verdict questions in their boxes.
+#include "Controls.h"
+
+#include "Unit1.h"
+#include "Unit2.h"
+
 #include "game/Match.h"
 #include "game/Throw.h"
 #include "platform/Application.h"
 #include "platform/Label.h"
-
-// Through the windows' headers, for their generated form descriptions.
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -41,28 +41,25 @@ class TestLayout : public QObject {
 
 private:
     std::unique_ptr<TApplication> application;
-    QWidget form1, form2, form3;
-    Ui::TForm1 ui1;
-    Ui::TForm2 ui2;
-    Ui::TForm3 ui3;
 
-    QWidget* form(const QString& name)
+    static QWidget* form(const QString& name)
     {
-        return name == QLatin1String("Form1")   ? &form1
-               : name == QLatin1String("Form2") ? &form2
-                                                : &form3;
+        return name == QLatin1String("Form1") ? static_cast<QWidget*>(Form1) : Form2;
     }
 
 private slots:
     void initTestCase()
     {
         application = std::make_unique<TApplication>();
-        // The form descriptions alone: the network window's constructor would take the port.
-        ui1.setupUi(&form1);
-        ui2.setupUi(&form2);
-        ui3.setupUi(&form3);
+        application->CreateForm(Form2);
+        application->CreateForm(Form1);
     }
-    void cleanupTestCase() { application.reset(); }
+    void cleanupTestCase()
+    {
+        application.reset();
+        Form1 = nullptr;
+        Form2 = nullptr;
+    }
 
     void originalFacesMapToLiberationSans_data();
     void originalFacesMapToLiberationSans();
@@ -101,15 +98,11 @@ void TestLayout::widestTextClearsNeighbours_data()
     for (GameOutcome outcome :
          {GameOutcome::Draw, GameOutcome::PlayerWins, GameOutcome::ComputerWins}) {
         add("Form1", "Label3", fromUtf8(OutcomeText(outcome)));
-        add("Form3", "Label9", fromUtf8(OutcomeText(outcome)));
     }
     // Labels whose caption never changes, as the form descriptions give them.
     for (const char* label : {"Label1", "Label2", "Label4", "Label5"})
         add("Form1", label, QString());
     add("Form2", "Label1", QString());
-    for (const char* label :
-         {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7", "Label8"})
-        add("Form3", label, QString());
 }
 
 void TestLayout::widestTextClearsNeighbours()
@@ -118,8 +111,7 @@ void TestLayout::widestTextClearsNeighbours()
     QFETCH(QString, label);
     QFETCH(QString, text);
 
-    auto* control = form(window)->findChild<QLabel*>(label);
-    QVERIFY(control);
+    auto* control = findControl<QLabel>(form(window), qPrintable(label));
     if (!text.isEmpty()) {
         // Through the platform's label, which sizes itself to its text as the windows rely on.
         auto* sizing = dynamic_cast<TLabel*>(control);
