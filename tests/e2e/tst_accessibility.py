@@ -1,0 +1,206 @@
+# SPDX-License-Identifier: MIT
+"""The real game as a screen reader meets it, over a real AT-SPI bus, played from the keyboard
+alone: the windows are frames, every control has its Polish name, the hidden buttons are out of
+the tree, the result and the scores announce their changes, and the question boxes carry their
+text. Prints the trees it saw."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+from x11 import Screen
+
+binary, pictures = sys.argv[1], sys.argv[2]
+work = tempfile.mkdtemp()
+for name in ("Kamien.bmp", "Papier.bmp", "Nozyce.bmp"):
+    shutil.copy(os.path.join(pictures, name), work)
+
+THROWS = ["Kamień", "Papier", "Nożyce"]
+RESULTS = {0: "Remis!", 1: "Przegrałeś!", 2: "Wygrałeś!"}  # by (computer - player) mod 3
+
+MENU = [
+    ("label", "TRALIKON"),
+    ("push button", "SinglePlayer"),
+    ("push button", "MultiPlayer"),
+]
+GAME = [
+    ("push button", "Kamień"),
+    ("push button", "Papier"),
+    ("push button", "Nożyce"),
+    ("image", ""),
+    ("label", "Gracz"),
+    ("label", "Komputer"),
+    ("label", ""),
+    ("spin button", "Ilość gier"),
+    ("push button", "START"),
+    ("label", "Ilosc gier:"),
+    ("progress bar", "Wynik gracza"),
+    ("progress bar", "Wynik komputera"),
+    ("label", "Wynik komputera: "),
+    ("label", "Wynik gracza: "),
+]
+
+events = []
+
+
+def record(event):
+    events.append((event.type, event.source.name if event.source else None))
+
+
+def pump(seconds):
+    """Lets AT-SPI events arrive for a while."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while context.pending():
+            context.iteration(False)
+        time.sleep(0.02)
+
+
+def until(what, predicate, timeout=20.0):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = predicate()
+        if value:
+            return value
+        pump(0.05)
+    raise AssertionError(f"{what}: never happened")
+
+
+def children(acc):
+    return [acc.getChildAtIndex(i) for i in range(acc.childCount)]
+
+
+def application():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in children(desktop):
+        if app is not None and app.name == "tralikon":
+            return app
+    return None
+
+
+def top_level(name, role=None):
+    app = application()
+    if app is None:
+        return None
+    for window in children(app):
+        if window.name == name and (role is None or window.getRoleName() == role):
+            if window.getState().contains(pyatspi.STATE_SHOWING):
+                return window
+    return None
+
+
+def tree(acc, depth=0):
+    lines = [f"{'  ' * depth}{acc.getRoleName()} {acc.name!r}"
+             + (f" ({acc.description})" if acc.description else "")]
+    for child in children(acc):
+        lines += tree(child, depth + 1)
+    return lines
+
+
+def summary(window):
+    return [(c.getRoleName(), c.name) for c in children(window)]
+
+
+def by_name(window, name, role=None):
+    for c in children(window):
+        if c.name == name and (role is None or c.getRoleName() == role):
+            return c
+    raise AssertionError(f"no {role or 'control'} {name!r} in {window.name!r}: {summary(window)}")
+
+
+def enabled(acc):
+    return acc.getState().contains(pyatspi.STATE_ENABLED)
+
+
+def text_of_alert(alert):
+    return [c.name for c in children(alert) if c.getRoleName() == "label"]
+
+
+def press(window, name):
+    """Presses a button anywhere in the window, as a screen reader's action does."""
+    pending = [window]
+    while pending:
+        acc = pending.pop()
+        if acc.getRoleName() == "push button" and acc.name == name:
+            acc.queryAction().doAction(0)
+            return
+        pending += children(acc)
+    raise AssertionError(f"no button {name!r} in {window.name!r}")
+
+
+# Listening before the game starts, so that it knows from its first event what is listened to.
+pyatspi.Registry.registerEventListener(record, "object:property-change:accessible-name",
+                                       "object:property-change:accessible-value")
+env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+game = subprocess.Popen([binary], cwd=work, env=env)
+try:
+    screen = Screen()
+    menu = until("start menu frame", lambda: top_level("Tralikon – menu główne", "frame"))
+    print("\n".join(tree(menu)))
+    assert summary(menu) == MENU, summary(menu)
+
+    # Enter on the focused SinglePlayer, the first control in tab order.
+    screen.click(screen.wait_for("Form2"), 5, 5)
+    screen.key("Return")
+    game_window = until("game frame", lambda: top_level("Tralikon – gra z komputerem", "frame"))
+    screen.wait_for("Form2", present=False)
+    print("\n".join(tree(game_window)))
+    assert summary(game_window) == GAME, summary(game_window)
+    for throw, key in zip(THROWS, ("K lub 1", "P lub 2", "N lub 3")):
+        assert by_name(game_window, throw).description == f"Klawisz {key}", throw
+    rock = by_name(game_window, "Kamień")
+    assert not enabled(rock), "a throw button is usable before START"
+
+    # A one-game match: Tab to START, Enter, the pause, then K throws the rock.
+    screen.click(screen.wait_for("Tralikon"), 200, 20)
+    screen.key("Tab")
+    screen.key("Return")
+    until("throw buttons enabled after the pause", lambda: enabled(rock))
+    events.clear()
+    screen.key("k")
+    verdict = until("verdict question", lambda: top_level("Koniec Gry"))
+    pump(0.5)
+
+    picture = next(c for c in children(game_window) if c.getRoleName() == "image")
+    computer = THROWS.index(picture.name)
+    result = RESULTS[computer % 3]
+    labels = [c.name for c in children(game_window) if c.getRoleName() == "label"]
+    assert result in labels, (result, labels)
+    announced = [name for kind, name in events if kind.endswith("accessible-name")]
+    assert result in announced, ("result not announced", events)
+    if result != "Remis!":
+        score = "Wynik gracza: 1" if result == "Wygrałeś!" else "Wynik komputera: 1"
+        bar = "Wynik gracza" if result == "Wygrałeś!" else "Wynik komputera"
+        assert score in announced, ("score not announced", events)
+        assert ("object:property-change:accessible-value", bar) in events, ("bar", events)
+        assert by_name(game_window, bar, "progress bar").queryValue().currentValue == 10
+
+    print("\n".join(tree(verdict)))
+    assert verdict.getRoleName() == "alert", verdict.getRoleName()
+    question = {"Remis!": "Remis! Czy chcesz rozpocząc nową grę ?",
+                "Wygrałeś!": "Gratulacje! Wygrałes! Czy chcesz rozpocząc nową grę ?",
+                "Przegrałeś!": "Niestety przegrałes! Czy chcesz rozpocząc nową grę ?"}[result]
+    assert text_of_alert(verdict) == [question], text_of_alert(verdict)
+    press(verdict, "Yes")
+    until("verdict answered", lambda: top_level("Koniec Gry") is None)
+    until("the reset hides the picture's name", lambda: picture.name == "")
+    assert game.poll() is None, "Yes ended the game"
+
+    screen.close(screen.wait_for("Tralikon"))
+    closing = until("close question", lambda: top_level("Zamykanie programu"))
+    assert closing.getRoleName() == "alert", closing.getRoleName()
+    assert text_of_alert(closing) == ["Nie chcesz już grać w Tralikona ? :("], text_of_alert(closing)
+    press(closing, "Yes")
+    assert game.wait(timeout=20) == 0
+    print("accessible tree, keyboard match and announcements: ok")
+finally:
+    if game.poll() is None:
+        game.kill()
+        game.wait()
+    shutil.rmtree(work, ignore_errors=True)
