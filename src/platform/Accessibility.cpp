@@ -5,6 +5,7 @@
 #include "Image.h"
 
 #include <QAccessibleWidget>
+#include <QFrame>
 
 namespace {
 
@@ -53,6 +54,12 @@ public:
 // The classes declare no meta-object of their own, so they are asked for as QWidget.
 QAccessibleInterface* platformWidgetAccessible(const QString& key, QObject* object)
 {
+    // Qt makes a plain frame a "frame", the role of a top-level window; inside a window the
+    // forms' frames are panels that group controls.
+    if (key == QLatin1String("QFrame") && object->metaObject() == &QFrame::staticMetaObject) {
+        auto* frame = static_cast<QFrame*>(object);
+        return frame->isWindow() ? nullptr : new QAccessibleWidget(frame, QAccessible::Pane);
+    }
     if (key != QLatin1String("QWidget"))
         return nullptr;
     if (auto* form = dynamic_cast<TForm*>(object))

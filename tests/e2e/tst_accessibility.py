@@ -162,23 +162,25 @@ try:
     screen.key("Tab")
     screen.key("Return")
     until("throw buttons enabled after the pause", lambda: enabled(rock))
+    picture = next(c for c in children(game_window) if c.getRoleName() == "image")
     events.clear()
     screen.key("k")
     verdict = until("verdict question", lambda: top_level("Koniec Gry"))
-    pump(0.5)
 
-    picture = next(c for c in children(game_window) if c.getRoleName() == "image")
-    computer = THROWS.index(picture.name)
-    result = RESULTS[computer % 3]
-    labels = [c.name for c in children(game_window) if c.getRoleName() == "label"]
-    assert result in labels, (result, labels)
-    announced = [name for kind, name in events if kind.endswith("accessible-name")]
-    assert result in announced, ("result not announced", events)
+    # Read from the announcements: the pause's tick may already have cleared the picture and the
+    # result behind the open question, as it does after 750 ms.
+    def announced():
+        return [name for kind, name in events if kind.endswith("accessible-name")]
+
+    shown = until("the computer's picture named", lambda: [n for n in announced() if n in THROWS])
+    result = RESULTS[THROWS.index(shown[0]) % 3]
+    until(f"result {result} announced", lambda: result in announced())
     if result != "Remis!":
         score = "Wynik gracza: 1" if result == "Wygrałeś!" else "Wynik komputera: 1"
         bar = "Wynik gracza" if result == "Wygrałeś!" else "Wynik komputera"
-        assert score in announced, ("score not announced", events)
-        assert ("object:property-change:accessible-value", bar) in events, ("bar", events)
+        until(f"{score} announced", lambda: score in announced())
+        until(f"bar {bar} announced",
+              lambda: ("object:property-change:accessible-value", bar) in events)
         assert by_name(game_window, bar, "progress bar").queryValue().currentValue == 10
 
     print("\n".join(tree(verdict)))

@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -113,7 +114,7 @@ void TestForms::formIsFrameWithoutItsHiddenControls()
     auto* hidden = new QPushButton(QStringLiteral("RESET"), &form);
     hidden->setProperty("accessibleHidden", true);
     hidden->setVisible(false);
-    auto* last = new QPushButton(QStringLiteral("cache"), &form);
+    auto* last = new QFrame(&form);
 
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
     QVERIFY(window);
@@ -122,6 +123,8 @@ void TestForms::formIsFrameWithoutItsHiddenControls()
     QCOMPARE(window->childCount(), 2);
     QCOMPARE(window->child(0)->object(), shown);
     QCOMPARE(window->child(1)->object(), last);
+    // A panel, not a second window.
+    QCOMPARE(window->child(1)->role(), QAccessible::Pane);
     QCOMPARE(window->indexOfChild(window->child(1)), 1);
     QCOMPARE(window->indexOfChild(QAccessible::queryAccessibleInterface(hidden)), -1);
 }
