@@ -9,15 +9,73 @@
 #include <QPainter>
 #include <QtEndian>
 
+#include <cerrno>
 #include <cstdlib>
 
-namespace {
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-constexpr qint64 kReadChunkBytes = 64 * 1024;
+namespace {
 
 [[noreturn]] void invalidBitmap()
 {
     throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid"));
+}
+
+// The file's descriptor, closed on every way out.
+class OpenFile {
+public:
+    explicit OpenFile(const QString& fileName)
+        : m_fd(::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC))
+    {
+    }
+    ~OpenFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// The smallest read buffer: a file that gives no length (a pipe) starts from here.
+constexpr qint64 kMinReadBytes = 16 * 1024;
+
+// The whole file, refused once it passes the bound. The buffer is sized from the file's length
+// plus one byte, so a picture is read into one allocation that fits it, with one read; a file
+// longer than it said, or one with no length, grows the buffer geometrically. A read error ends the
+// data like the end of the file; the checks after it refuse what is short.
+QByteArray readBounded(int fd, qint64 length)
+{
+    constexpr qint64 kLimit = TImage::kMaxFileBytes + 1; // one byte more tells "too long"
+    QByteArray data(qBound(kMinReadBytes, length + 1, kLimit), Qt::Uninitialized);
+    qint64 size = 0;
+    for (;;) {
+        if (size == data.size()) {
+            if (size >= kLimit)
+                invalidBitmap();
+            data.resize(qMin(size * 2, kLimit));
+        }
+        const qint64 wanted = data.size() - size;
+        const ssize_t got = ::read(fd, data.data() + size, size_t(wanted));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        size += got;
+        // Every byte the length promised, and less than asked for: the end, without a read
+        // that only sees it.
+        if (length > 0 && size >= length && got < wanted)
+            break;
+    }
+    data.truncate(size);
+    return data;
 }
 
 template <class T> qint64 field(const QByteArray& data, qsizetype offset)
@@ -89,20 +147,14 @@ void TImage::setVisible(bool visible)
 
 void TImage::loadFromFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // Plain system calls: on a virtual machine each costs microseconds, and every game loads a
+    // picture, so this reads with the fewest. A folder opens, but is no file.
+    const OpenFile file(fileName);
+    struct stat status = {};
+    if (file.fd() < 0 || ::fstat(file.fd(), &status) != 0 || S_ISDIR(status.st_mode))
         throw EFOpenError(QStringLiteral("Cannot open file ") + fileName);
 
-    QByteArray data;
-    for (;;) {
-        // A read error ends the data like the end of the file; the checks below refuse it.
-        const QByteArray chunk = file.read(kReadChunkBytes);
-        if (chunk.isEmpty())
-            break;
-        if (data.size() + chunk.size() > TImage::kMaxFileBytes)
-            invalidBitmap();
-        data += chunk;
-    }
+    const QByteArray data = readBounded(file.fd(), S_ISREG(status.st_mode) ? status.st_size : 0);
 
     if (!data.startsWith("BM") || !holdsAllPixels(data))
         invalidBitmap();
