@@ -1,0 +1,200 @@
+// SPDX-License-Identifier: MIT
+// Start-up of the real program to its start menu mapped, against a minimal Qt program that maps
+// one window, started alternately in the same X server. For each start it takes the time from
+// the spawn to the window's MapNotify, the CPU the process has used by then (every thread) and
+// its resident memory; prints the medians and their ratios; asserts nothing about time.
+// Needs an X server and a free port 4444 (the game listens from start-up), for example:
+//   tests/support/in-own-network xvfb-run -a build/default/bench/bench_startup
+//
+//   TRALIKON_BENCH_REPS  starts of each program (default 5)
+#include "BenchSupport.h"
+
+#include <xcb/xcb.h>
+
+#include <dirent.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Start {
+    double wallMs;
+    double cpuMs;
+    double rssKiB;
+};
+
+// CPU of every thread so far, from the scheduler's own accounting (nanoseconds).
+double cpuMs(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (!dir)
+        return 0;
+    double ns = 0;
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::ifstream stat(tasks + '/' + entry->d_name + "/schedstat");
+        double runtime = 0;
+        if (stat >> runtime)
+            ns += runtime;
+    }
+    closedir(dir);
+    return ns / 1e6;
+}
+
+double rssKiB(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atof(line.c_str() + 6);
+    }
+    return 0;
+}
+
+class Display {
+public:
+    Display() : m_connection(xcb_connect(nullptr, nullptr)) {}
+    ~Display() { xcb_disconnect(m_connection); }
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    bool open() const { return !xcb_connection_has_error(m_connection); }
+
+    // Top-level windows report their mapping to the root from here on.
+    void watchTopLevels()
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, screen->root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_connection);
+    }
+
+    // Waits for a top-level window to be mapped; false if the child ends first or on a hang.
+    bool waitForMap(pid_t child)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+                const bool mapped =
+                    (event->response_type & ~0x80) == XCB_MAP_NOTIFY &&
+                    !reinterpret_cast<xcb_map_notify_event_t*>(event)->override_redirect;
+                std::free(event);
+                if (mapped)
+                    return true;
+            }
+            if (waitpid(child, nullptr, WNOHANG) == child)
+                return false;
+            pollfd ready{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+            poll(&ready, 1, 100);
+        }
+        return false;
+    }
+
+    // Forgets what earlier starts left in the queue.
+    void drain()
+    {
+        std::free(
+            xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection))
+            std::free(event);
+    }
+
+private:
+    xcb_connection_t* m_connection;
+};
+
+std::optional<Start> startOnce(Display& display, const char* program)
+{
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable; ++variable) {
+        if (std::strncmp(*variable, "QT_QPA_PLATFORM=", 16) != 0)
+            environment.emplace_back(*variable);
+    }
+    environment.emplace_back("QT_QPA_PLATFORM=xcb");
+    std::vector<char*> envp;
+    for (std::string& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(program), nullptr};
+
+    display.drain();
+    const auto spawned = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    if (posix_spawn(&child, program, nullptr, nullptr, argv, envp.data()) != 0)
+        return std::nullopt;
+    const bool mapped = display.waitForMap(child);
+    const auto at = std::chrono::steady_clock::now();
+    Start start{std::chrono::duration<double, std::milli>(at - spawned).count(), cpuMs(child),
+                rssKiB(child)};
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    if (!mapped)
+        return std::nullopt;
+    return start;
+}
+
+} // namespace
+
+int main()
+{
+    const int repetitions = setting("TRALIKON_BENCH_REPS", 5);
+    Display display;
+    if (!display.open()) {
+        std::fprintf(stderr, "no X server: run under xvfb-run\n");
+        return 1;
+    }
+    display.watchTopLevels();
+
+    std::vector<double> wall[2], cpu[2], rss[2];
+    const char* programs[2] = {TRALIKON_STARTUP_BASELINE, TRALIKON_GAME};
+    // One start of each first, so that neither pays for a cold disk cache.
+    for (const char* program : programs)
+        startOnce(display, program);
+    for (int r = 0; r < repetitions; ++r) {
+        for (int i = 0; i < 2; ++i) {
+            // Alternate which goes first, so that neither always follows the other.
+            const int which = (r % 2) ? 1 - i : i;
+            const std::optional<Start> start = startOnce(display, programs[which]);
+            if (!start) {
+                std::fprintf(stderr, "%s did not map a window (is port 4444 taken?)\n",
+                             programs[which]);
+                return 1;
+            }
+            wall[which].push_back(start->wallMs);
+            cpu[which].push_back(start->cpuMs);
+            rss[which].push_back(start->rssKiB);
+        }
+    }
+
+    const double w0 = median(wall[0]), w1 = median(wall[1]);
+    const double c0 = median(cpu[0]), c1 = median(cpu[1]);
+    const double r0 = median(rss[0]), r1 = median(rss[1]);
+    std::printf("start-up to the first window mapped, median of %d starts each\n", repetitions);
+    std::printf("  %-34s %8.1f ms wall %8.1f ms CPU %8.0f KiB RSS\n",
+                "minimal Qt window (baseline)", w0, c0, r0);
+    std::printf("  %-34s %8.1f ms wall %8.1f ms CPU %8.0f KiB RSS\n", "the game's start menu", w1,
+                c1, r1);
+    const char* baseline = "baseline=\"minimal Qt program mapping one window\"";
+    std::printf("BENCH startup-to-start-menu-mapped ratio=%.3f target=<=1.05 %s\n", w1 / w0,
+                baseline);
+    std::printf("BENCH startup-cpu ratio=%.3f target=<=1.05 %s\n", c1 / c0, baseline);
+    std::printf("BENCH startup-rss ratio=%.3f target=<=1.05 %s\n", r1 / r0, baseline);
+    return 0;
+}
