@@ -69,5 +69,8 @@ int main(int argc, char* argv[])
     std::printf("  %-36s %8.1f us\n", "QImage::loadFromData (baseline)", baseline);
     std::printf("  %-36s %8.1f us\n", "TImage::loadFromFile (the game's)", ours);
     std::printf("ratio ours/baseline (time per load): %.3f\n", ours / baseline);
+    std::printf("BENCH picture-load ratio=%.3f target=<=1.2 baseline=\"QImage::loadFromData on "
+                "the same bytes\"\n",
+                ours / baseline);
     return 0;
 }
