@@ -67,6 +67,7 @@ private slots:
     void widestTextClearsNeighbours();
     void verdictFitsItsBox_data();
     void verdictFitsItsBox();
+    void blankCaptionKept();
 };
 
 void TestLayout::originalFacesMapToLiberationSans_data()
@@ -168,6 +169,12 @@ void TestLayout::verdictFitsItsBox()
     });
     application->MessageBox(question, fromUtf8(kMatchOverCaption), MB_YESNO | MB_ICONQUESTION);
     QVERIFY(inspected);
+}
+
+// The form compiler drops a text of blanks alone; the caption of one space must survive it.
+void TestLayout::blankCaptionKept()
+{
+    QCOMPARE(findControl<QLabel>(Form1, "Label4")->text(), QStringLiteral(" "));
 }
 
 QTEST_MAIN(TestLayout)
