@@ -625,15 +625,23 @@ private slots:
         QCOMPARE(connection->pendingBytes(), 0);
     }
 
-    // 10 MB sent at once reach the handler intact, in as many pieces as it takes.
-    void tenMegabytesArriveIntact()
+    // 10 MB sent at once reach the handler intact, in pieces no larger than the bound: a peer
+    // that floods us must not make one read (and the copies of its text) grow with the flood.
+    // The accepted socket's receive buffer is bounded too, so the kernel holds no more for it.
+    void tenMegabytesArriveIntactInBoundedPieces()
     {
         TServerSocket server;
         QByteArray received;
         int pieces = 0;
+        qsizetype largest = 0;
+        int receiveBuffer = 0;
         server.OnClientRead = [&](QObject*, TCustomWinSocket* socket) {
-            received += ToWindows1250(socket->receiveText());
+            const QString piece = socket->receiveText();
+            received += ToWindows1250(piece);
+            largest = qMax(largest, piece.size());
             ++pieces;
+            socklen_t length = sizeof receiveBuffer;
+            ::getsockopt(socket->socketHandle(), SOL_SOCKET, SO_RCVBUF, &receiveBuffer, &length);
         };
         server.setActive(true);
         Fd peer(connectToLoopback(server.localPort()));
@@ -641,7 +649,10 @@ private slots:
         QVERIFY(sendAll(peer.fd, bulk, 20000));
         QTRY_COMPARE_WITH_TIMEOUT(received.size(), bulk.size(), 20000);
         QVERIFY(received == bulk);
-        QVERIFY(pieces >= 1);
+        QVERIFY(pieces >= bulk.size() / TCustomWinSocket::kMaxPiece);
+        QVERIFY2(largest <= TCustomWinSocket::kMaxPiece, qPrintable(QString::number(largest)));
+        QVERIFY2(receiveBuffer > 0 && receiveBuffer <= TCustomWinSocket::kMaxPiece,
+                 qPrintable(QString::number(receiveBuffer)));
         QVERIFY(m_app->boxes.shown.isEmpty());
     }
 
