@@ -3,6 +3,7 @@
 
 #include "Accessibility.h"
 #include "Exceptions.h"
+#include "Installation.h"
 
 #include <QAccessible>
 #include <QFile>
@@ -149,7 +150,7 @@ void TImage::loadFromFile(const QString& fileName)
 {
     // Plain system calls: on a virtual machine each costs microseconds, and every game loads a
     // picture, so this reads with the fewest. A folder opens, but is no file.
-    const OpenFile file(fileName);
+    const OpenFile file(DataFilePath(fileName));
     struct stat status = {};
     if (file.fd() < 0 || ::fstat(file.fd(), &status) != 0 || S_ISDIR(status.st_mode))
         throw EFOpenError(QStringLiteral("Cannot open file ") + fileName);

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+#include "Installation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace {
+
+QString& dataFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+void SetDataFolder(const QString& folder)
+{
+    dataFolder() = folder;
+}
+
+QString DataFolder()
+{
+    return dataFolder();
+}
+
+QString DataFilePath(const QString& fileName)
+{
+    // The working directory comes first: a player swaps pictures by putting their own there.
+    if (dataFolder().isEmpty() || fileName.contains(u'/') || QFileInfo::exists(fileName))
+        return fileName;
+    // Missing there too, the open fails and the error names the file as the game does.
+    return QDir(dataFolder()).filePath(fileName);
+}
+
+bool InstallToolkitTranslation(const QLocale& locale)
+{
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
