@@ -7,6 +7,7 @@ Writes, next to this script:
   glyphs/Rock@2x.bmp, ...                                  the same at twice the density
   pictures/Kamien.bmp, pictures/Papier.bmp, pictures/Nozyce.bmp  computer's pictures
   Tralikon.ico                                             application icon
+  icons/<N>x<N>/tralikon.png, icons/scalable/tralikon.svg  the launcher's icon theme
 
 The hands are rendered from Debian's Noto Color Emoji font (fonts-noto-color-emoji)
 with PIL (python3-pil); the icon is drawn pixel by pixel. The output is committed,
@@ -268,21 +269,69 @@ def main():
     city = draw_city()
     path = write("Tralikon.ico", ico_bytes(city))
     check_icon(path)
-    # Desktop icon themes take PNG, not ICO: the same picture for the installed launcher.
-    write("tralikon.png", png_bytes(city))
+    # Desktop icon themes take PNG and SVG, not ICO: the same picture for the installed launcher.
+    write_icon_theme(city)
 
 
-def png_bytes(grid):
-    from PIL import Image
-    import io
+ICON_THEME_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def icon_image(grid):
     image = Image.new("RGBA", (ICON_SIZE, ICON_SIZE), (0, 0, 0, 0))
     for y, row in enumerate(grid):
         for x, index in enumerate(row):
             if index is not None:
                 image.putpixel((x, y), VGA[index] + (255,))
+    return image
+
+
+def icon_at(grid, size):
+    """Whole multiples of 32 stay sharp pixel art; other sizes are averaged down from 8x."""
+    image = icon_image(grid)
+    if size % ICON_SIZE == 0:
+        return image.resize((size, size), Image.NEAREST)
+    big = image.resize((ICON_SIZE * 8, ICON_SIZE * 8), Image.NEAREST)
+    # Averaged with premultiplied alpha, so transparent pixels lend no colour to the edges.
+    return big.convert("RGBa").resize((size, size), Image.BOX).convert("RGBA")
+
+
+def png_bytes(image):
+    import io
     out = io.BytesIO()
-    image.save(out, "PNG")
+    image.save(out, "PNG", optimize=True)
     return out.getvalue()
+
+
+def svg_bytes(grid):
+    """The icon as vector art: one square-edged rectangle per run of a colour in a row."""
+    rects = []
+    for y, row in enumerate(grid):
+        x = 0
+        while x < ICON_SIZE:
+            index = row[x]
+            end = x + 1
+            while end < ICON_SIZE and row[end] == index:
+                end += 1
+            if index is not None:
+                r, g, b = VGA[index]
+                rects.append(f'<rect x="{x}" y="{y}" width="{end - x}" height="1" '
+                             f'fill="#{r:02x}{g:02x}{b:02x}"/>')
+            x = end
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" '
+            f'viewBox="0 0 {ICON_SIZE} {ICON_SIZE}" shape-rendering="crispEdges">\n'
+            '<title>Tralikon</title>\n' + "\n".join(rects) + "\n</svg>\n").encode()
+
+
+def write_icon_theme(grid):
+    """The launcher's icon for the hicolor theme, at every size it asks for and scalable."""
+    for size in ICON_THEME_SIZES:
+        path = write(f"icons/{size}x{size}/tralikon.png", png_bytes(icon_at(grid, size)))
+        with Image.open(path) as written:
+            assert written.size == (size, size) and written.mode == "RGBA", path
+        print(f"{os.path.relpath(path, HERE)}: {size}x{size} RGBA")
+    path = write("icons/scalable/tralikon.svg", svg_bytes(grid))
+    print(f"{os.path.relpath(path, HERE)}: {os.path.getsize(path)} bytes")
 
 
 if __name__ == "__main__":
