@@ -1,0 +1,127 @@
+# SPDX-License-Identifier: MIT
+"""The installed game, staged with DESTDIR under a prefix chosen at install time: the desktop's
+own tools accept its entry, metainfo and manual page, the binary carries no RUNPATH, the command
+line answers without a display, and started from an empty folder it shows the computer's
+picture and plays a game to its verdict without an error box."""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+from x11 import Screen
+
+cmake, build = sys.argv[1], sys.argv[2]
+PICTURES = ("Kamien.bmp", "Papier.bmp", "Nozyce.bmp")
+
+
+def run(*command, **kwargs):
+    return subprocess.run(command, capture_output=True, text=True, timeout=60, **kwargs)
+
+
+def check_tool(*command):
+    result = run(*command)
+    assert result.returncode == 0 and "W:" not in result.stdout and not result.stderr.strip(), \
+        (command, result.returncode, result.stdout, result.stderr)
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        header = f.read(24)
+    assert header[:8] == b"\x89PNG\r\n\x1a\n", path
+    return struct.unpack(">II", header[16:24])
+
+
+def bmp_pixels(path):
+    """Rows top-down of (r, g, b) from a bottom-up 24-bit BMP."""
+    with open(path, "rb") as f:
+        data = f.read()
+    offset, = struct.unpack_from("<I", data, 10)
+    width, height = struct.unpack_from("<ii", data, 18)
+    stride = (width * 3 + 3) // 4 * 4
+    rows = []
+    for y in range(height - 1, -1, -1):
+        row = data[offset + y * stride:offset + y * stride + width * 3]
+        rows.append([(row[x + 2], row[x + 1], row[x]) for x in range(0, width * 3, 3)])
+    return rows
+
+
+stage = tempfile.mkdtemp()
+empty = tempfile.mkdtemp()
+game = None
+try:
+    # Configured for the default prefix, installed for another: nothing may point at the first.
+    prefix = "/usr"
+    result = run(cmake, "--install", build, "--prefix", prefix, env=dict(os.environ, DESTDIR=stage))
+    assert result.returncode == 0, result.stderr
+    root = stage + prefix
+    share = os.path.join(root, "share")
+    binary = os.path.join(root, "bin", "tralikon")
+
+    check_tool("desktop-file-validate", os.path.join(share, "applications", "tralikon.desktop"))
+    check_tool("appstreamcli", "validate", "--no-net", "--explain",
+               os.path.join(share, "metainfo", "io.github.tralikon.tralikon.metainfo.xml"))
+    check_tool("man", "--warnings", "-l", "-Tutf8", os.path.join(share, "man", "man6", "tralikon.6.gz"))
+    for size in (16, 22, 24, 32, 48, 64, 128, 256):
+        icon = os.path.join(share, "icons", "hicolor", f"{size}x{size}", "apps", "tralikon.png")
+        assert png_size(icon) == (size, size), icon
+    assert os.path.isfile(os.path.join(share, "icons", "hicolor", "scalable", "apps", "tralikon.svg"))
+    for name in ("LICENSE", "LICENSE-Noto-Emoji.txt", "copyright"):
+        assert os.path.isfile(os.path.join(share, "doc", "tralikon", name)), name
+
+    dynamic = run("readelf", "--dynamic", binary).stdout
+    assert "RUNPATH" not in dynamic and "RPATH" not in dynamic, dynamic
+
+    # Without a display: --help and --version answer, anything else is one line and an exit code,
+    # never an abort.
+    headless = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    for arguments, env, code, out, err_lines in [
+        (["--help"], headless, 0, "Usage: tralikon [options]", 0),
+        (["--version"], headless, 0, "tralikon 1.0", 0),
+        (["--bogus"], headless, 2, "", 2),
+        (["extra"], headless, 2, "", 2),
+        ([], headless, 1, "", 1),
+        ([], dict(headless, DISPLAY=":1999"), 1, "", 1),  # set, but no server there
+    ]:
+        result = run(binary, *arguments, env=env, cwd=empty)
+        assert result.returncode == code, (arguments, result.returncode, result.stderr)
+        assert out in result.stdout, (arguments, result.stdout)
+        assert len(result.stderr.splitlines()) == err_lines, (arguments, result.stderr)
+
+    game = subprocess.Popen([binary], cwd=empty)
+    screen = Screen()
+    menu = screen.wait_for("Form2")
+    screen.click(menu, 92, 164)  # SinglePlayer
+    window = screen.wait_for("Tralikon")
+    screen.click(window, 396, 36)  # START
+    time.sleep(1.0)
+    screen.click(window, 60, 340)  # Rock
+    screen.wait_for("Koniec Gry")
+    # The verdict came, so the game resolved; a failed picture would have been a second box.
+    assert screen.titles() == ["Koniec Gry", "Tralikon"], screen.titles()
+
+    shown = window.get_image(120, 160, 73, 73, 2, 0xFFFFFFFF)  # Image1, as ZPixmap BGRX
+    seen = [[(shown.data[i + 2], shown.data[i + 1], shown.data[i]) for i in range(r, r + 73 * 4, 4)]
+            for r in range(0, 73 * 73 * 4, 73 * 4)]
+    installed = os.path.join(share, "tralikon")
+    assert any(seen == bmp_pixels(os.path.join(installed, name)) for name in PICTURES), \
+        "Image1 shows none of the installed pictures"
+
+    verdict = screen.wait_for("Koniec Gry")
+    screen.click(verdict, 1, 1)
+    screen.key("Return")  # Yes: a new match
+    screen.wait_for("Koniec Gry", present=False)
+    screen.close(window)
+    question = screen.wait_for("Zamykanie programu")
+    screen.click(question, 1, 1)
+    screen.key("Return")
+    assert game.wait(timeout=20) == 0
+    print("staged install validated, no RUNPATH, command line, played from an empty folder: ok")
+finally:
+    if game is not None and game.poll() is None:
+        game.kill()
+        game.wait()
+    shutil.rmtree(stage, ignore_errors=True)
+    shutil.rmtree(empty, ignore_errors=True)
