@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 // A positive whole number from the environment, for longer runs by hand.
@@ -26,4 +27,27 @@ inline void runWithoutDisplay()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// Chat text with Polish letters in Windows-1250, `bytes` long: no zero byte and no undefined
+// one, so every byte is one character of the list. The bytes are written out, not encoded, so a
+// bench does not depend on the code under test for its input.
+inline QByteArray chatPayload(qsizetype bytes)
+{
+    // "Zażółć gęślą jaźń, gramy dalej? "
+    const QByteArray sentence =
+        QByteArray::fromHex("5a61bff3b3e62067ea9c6cb9206a619ff12c206772616d792064616c656a3f20");
+    QByteArray payload;
+    payload.reserve(bytes + sentence.size());
+    while (payload.size() < bytes)
+        payload += sentence;
+    payload.truncate(bytes);
+    return payload;
+}
+
+// One figure in the form every bench prints, which bench/run-all gathers into its table.
+inline void printFigure(const char* metric, double ratio, const char* target, const char* baseline)
+{
+    std::printf("BENCH %s ratio=%.3f target=%s baseline=\"%s\"\n", metric, ratio, target, baseline);
+    std::fflush(stdout);
 }

@@ -1,96 +1,46 @@
 // SPDX-License-Identifier: MIT
-// Throughput of the chat's receive path, as the network window has it: the listener's read
-// notification, receiveText (FIONREAD, one recv, decoding from Windows-1250) and one list line
-// per piece, against baselines measured in the same run on the same bytes from the same kind of
-// peer: a plain POSIX recv loop, and that loop with the decoding. A row for the socket layer
-// without the list splits the cost between the layer and the list. Prints the median MB/s of
-// each and the ratios; asserts nothing about time.
+// Throughput of the chat's receive path in the process: the network window as start-up makes it,
+// its listener on port 4444 and its read handler putting each piece into the chat list, against
+// a plain POSIX recv loop measured in the same run on the same bytes from the same kind of peer.
+// It takes the window's fixed port, so it runs in a network namespace of its own
+// (tests/support/in-own-network). Prints the median MB/s of each and their ratio; asserts
+// nothing about time.
 //
 //   TRALIKON_BENCH_MIB   payload per run in MiB (default 8)
 //   TRALIKON_BENCH_REPS  runs of each kind, interleaved (default 3)
+#include "BenchPeer.h"
 #include "BenchSupport.h"
-#include "Loopback.h"
 
+#include "Unit3.h"
+
+#include "platform/Application.h"
 #include "platform/ListBox.h"
 #include "platform/Sockets.h"
-#include "platform/Text.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <functional>
 #include <limits>
-#include <semaphore>
-#include <thread>
 #include <vector>
 
 namespace {
 
-constexpr qsizetype kWriteBytes = 4 * 1024;
 constexpr int kDeadlineMs = 60000;
 
-// The far end: connects from a thread of its own, waits for the go, writes the payload in
-// 4 KiB pieces with blocking sends, and closes.
-class Peer {
-public:
-    Peer(quint16 port, const QByteArray& payload)
-        : m_thread([this, port, &payload] { run(port, payload); })
-    {
-    }
-    ~Peer()
-    {
-        m_go.release(); // a run that failed early must not leave the thread waiting
-        m_thread.join();
-    }
-    void go() { m_go.release(); }
-
-private:
-    void run(quint16 port, const QByteArray& payload)
-    {
-        const int fd = blockingConnectToLoopback(port);
-        if (fd < 0) {
-            std::perror("peer: connect");
-            return;
-        }
-        m_go.acquire();
-        for (qsizetype sent = 0; sent < payload.size();) {
-            const ssize_t n =
-                ::send(fd, payload.constData() + sent,
-                       size_t(std::min(kWriteBytes, payload.size() - sent)), MSG_NOSIGNAL);
-            if (n <= 0) {
-                if (n < 0 && errno == EINTR)
-                    continue;
-                break;
-            }
-            sent += n;
-        }
-        ::close(fd);
-    }
-
-    std::counting_semaphore<2> m_go{0};
-    std::thread m_thread; // last: it starts once the semaphore is built
-};
-
-// MB/s of one run, or a negative number when the bytes did not all arrive.
 double megabytesPerSecond(qint64 bytes, qint64 nanoseconds)
 {
     return bytes / 1e6 / (nanoseconds / 1e9);
 }
 
-// A plain listener on an ephemeral loopback port, a blocking accept and a recv loop; with
-// decode, each chunk also becomes a QString as the layer's receiveText makes it.
-double plainRecv(const QByteArray& payload, bool decode)
+// A plain listener on an ephemeral loopback port, a blocking accept and a recv loop into one
+// buffer; a negative result when the bytes did not all arrive.
+double plainRecv(const QByteArray& payload)
 {
     quint16 port = 0;
     const int listener = listenOnLoopback(&port);
@@ -98,7 +48,7 @@ double plainRecv(const QByteArray& payload, bool decode)
         std::perror("baseline: listen");
         return -1;
     }
-    Peer peer(port, payload);
+    BenchPeer peer(port, payload);
     pollfd entry{listener, POLLIN, 0};
     const int fd = ::poll(&entry, 1, kDeadlineMs) == 1
                        ? ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC)
@@ -111,7 +61,6 @@ double plainRecv(const QByteArray& payload, bool decode)
 
     static char buffer[64 * 1024];
     qint64 received = 0;
-    qint64 characters = 0;
     QElapsedTimer clock;
     clock.start();
     peer.go();
@@ -122,72 +71,67 @@ double plainRecv(const QByteArray& payload, bool decode)
         if (n <= 0)
             break;
         received += n;
-        if (decode)
-            characters += FromWindows1250(QByteArray::fromRawData(buffer, n)).size();
     }
     const qint64 elapsed = clock.nsecsElapsed();
     ::close(fd);
-    if (received != payload.size() || (decode && characters != payload.size()))
+    if (received != payload.size())
         return -1;
     return megabytesPerSecond(received, elapsed);
 }
 
-// The game's path: a TServerSocket on an ephemeral port whose OnClientRead does what the network
-// window's does, in the event loop; withList false stops after receiveText.
-double gamePath(const QByteArray& payload, bool withList, int* pieces)
+// Runs the loop until `done`, checking every millisecond, or until the deadline.
+template <class Done> void runUntil(Done done)
 {
-    TServerSocket server;
-    TListBox chat;
-    // The list's capacity, in lines and in characters, would end long payloads; the cost per
-    // line is what is measured here.
-    chat.setCapacity(INT_MAX);
-    chat.setCharacterCapacity(std::numeric_limits<qsizetype>::max());
     QEventLoop loop;
-    qint64 received = 0;
-    int reads = 0;
-    server.OnClientRead = [&](QObject*, TCustomWinSocket* Socket) {
-        const QString R = Socket->receiveText();
-        if (withList)
-            chat.addLine(Socket->remoteAddress() + QStringLiteral(": ") + R);
-        received += R.size();
-        ++reads;
-        if (received >= payload.size())
-            loop.quit();
-    };
-    server.setPort(0);
-    server.setActive(true);
-
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    deadline.start(kDeadlineMs);
-
-    Peer peer(server.localPort(), payload);
-    QTimer accepted;
-    QObject::connect(&accepted, &QTimer::timeout, &loop, [&] {
-        if (server.activeConnections() == 1)
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
             loop.quit();
     });
-    accepted.start(1);
+    check.start(1);
+    QTimer::singleShot(kDeadlineMs, &loop, &QEventLoop::quit);
     loop.exec();
-    accepted.stop();
-    if (server.activeConnections() != 1) {
-        std::fprintf(stderr, "game path: no connection\n");
-        return -1;
-    }
+}
 
-    QElapsedTimer clock;
-    clock.start();
-    peer.go();
-    loop.exec();
-    const qint64 elapsed = clock.nsecsElapsed();
-    if (pieces)
-        *pieces = reads;
-    if (received != payload.size() || (withList && chat.count() != reads)) {
-        std::fprintf(stderr, "game path: %lld of %lld bytes\n", received, qint64(payload.size()));
-        return -1;
+// The network window, fresh for each run, fed on port 4444; the run ends when the peer's
+// connection has closed after its last byte. *pieces is the number of lines it took.
+double windowPath(TApplication& application, const QByteArray& payload, int* pieces)
+{
+    application.CreateForm(Form3);
+    auto* chat = Form3->findChild<TListBox*>(QStringLiteral("ListBox1"));
+    // The list's capacity, in lines and in characters, would end long payloads; the cost per
+    // line is what is measured here.
+    chat->setCapacity(INT_MAX);
+    chat->setCharacterCapacity(std::numeric_limits<qsizetype>::max());
+    TServerSocket* listener = Form3->ServerSocket1;
+
+    double rate = -1;
+    {
+        BenchPeer peer(4444, payload);
+        runUntil([&] { return listener->activeConnections() == 1; });
+        if (listener->activeConnections() == 1) {
+            QElapsedTimer clock;
+            clock.start();
+            peer.go();
+            runUntil([&] { return listener->activeConnections() == 0; });
+            const qint64 elapsed = clock.nsecsElapsed();
+            const QString prefix = QStringLiteral("127.0.0.1: ");
+            qint64 received = 0;
+            for (int i = 0; i < chat->count(); ++i)
+                received += chat->line(i).size() - prefix.size();
+            *pieces = chat->count();
+            if (received == payload.size())
+                rate = megabytesPerSecond(received, elapsed);
+            else
+                std::fprintf(stderr, "window: %lld of %lld bytes\n", received,
+                             qint64(payload.size()));
+        } else {
+            std::fprintf(stderr, "window: no connection\n");
+        }
     }
-    return megabytesPerSecond(received, elapsed);
+    application.DestroyForms();
+    Form3 = nullptr;
+    return rate;
 }
 
 } // namespace
@@ -195,53 +139,37 @@ double gamePath(const QByteArray& payload, bool withList, int* pieces)
 int main(int argc, char* argv[])
 {
     runWithoutDisplay();
-    QApplication application(argc, argv);
+    QApplication toolkit(argc, argv);
+    TApplication application;
 
     const int mebibytes = setting("TRALIKON_BENCH_MIB", 8);
     const int repetitions = setting("TRALIKON_BENCH_REPS", 3);
+    const QByteArray payload = chatPayload(qsizetype(mebibytes) * 1024 * 1024);
 
-    // Chat text with Polish letters, as its Windows-1250 bytes; no zero byte, no undefined one,
-    // so every byte is one character of the list.
-    const QByteArray sentence = ToWindows1250(QStringLiteral("Zażółć gęślą jaźń, gramy dalej? "));
-    QByteArray payload;
-    payload.reserve(qsizetype(mebibytes) * 1024 * 1024 + sentence.size());
-    while (payload.size() < qsizetype(mebibytes) * 1024 * 1024)
-        payload += sentence;
-    payload.truncate(qsizetype(mebibytes) * 1024 * 1024);
-
-    struct Row {
-        const char* name;
-        std::function<double()> run;
-        std::vector<double> rates;
-    };
+    std::vector<double> baseline;
+    std::vector<double> window;
     int pieces = 0;
-    std::vector<Row> rows{
-        {"recv loop (baseline)", [&] { return plainRecv(payload, false); }, {}},
-        {"recv + decode", [&] { return plainRecv(payload, true); }, {}},
-        {"socket layer, no list", [&] { return gamePath(payload, false, nullptr); }, {}},
-        {"game's receive path", [&] { return gamePath(payload, true, &pieces); }, {}},
-    };
-    for (int i = 0; i < repetitions; ++i) {
-        for (Row& row : rows) {
-            const double rate = row.run();
-            if (rate < 0)
+    try {
+        for (int i = 0; i < repetitions; ++i) {
+            baseline.push_back(plainRecv(payload));
+            window.push_back(windowPath(application, payload, &pieces));
+            if (baseline.back() < 0 || window.back() < 0)
                 return 1;
-            row.rates.push_back(rate);
         }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s (port 4444 taken? run it in a network of its own: "
+                             "tests/support/in-own-network)\n", e.what());
+        return 1;
     }
 
-    std::printf(
-        "chat receive: %d MiB in %lld-byte writes from a peer thread, loopback, median of %d\n",
-        mebibytes, qint64(kWriteBytes), repetitions);
-    for (const Row& row : rows)
-        std::printf("  %-24s %9.1f MB/s\n", row.name, median(row.rates));
-    std::printf(
-        "  (the game's path took the payload in %d pieces, %.1f KiB each, in its last run)\n",
-        pieces, pieces ? payload.size() / 1024.0 / pieces : 0.0);
-    const double game = median(rows[3].rates);
-    std::printf(
-        "ratio ours/baseline: %.3f   ours/recv+decode: %.3f   layer without list/baseline: %.3f\n",
-        game / median(rows[0].rates), game / median(rows[1].rates),
-        median(rows[2].rates) / median(rows[0].rates));
+    std::printf("chat receive: %d MiB in %lld-byte writes from a peer thread, loopback, "
+                "median of %d\n",
+                mebibytes, qint64(BenchPeer::kWriteBytes), repetitions);
+    std::printf("  %-34s %9.1f MB/s\n", "recv loop (baseline)", median(baseline));
+    std::printf("  %-34s %9.1f MB/s  (%d pieces, %.1f KiB each, in its last run)\n",
+                "network window's receive path", median(window), pieces,
+                pieces ? payload.size() / 1024.0 / pieces : 0.0);
+    printFigure("chat-throughput-inprocess", median(window) / median(baseline), ">=0.5",
+                "plain recv loop");
     return 0;
 }

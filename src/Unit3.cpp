@@ -85,7 +85,8 @@ void TForm3::Button2Click(QObject*)
 void TForm3::ServerSocket1ClientRead(QObject*, TCustomWinSocket* Socket)
 {
     const QString R = Socket->receiveText();
-    m_ui->ListBox1->addLine(Socket->remoteAddress() + QStringLiteral(": ") + R);
+    // The line's parts go into the list as they stand, with no copy of the piece in between.
+    m_ui->ListBox1->addLine({Socket->remoteAddress(), u": ", R});
 }
 
 void TForm3::Button3Click(QObject*)

@@ -3,10 +3,10 @@
 
 #include "Exceptions.h"
 
-#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 QByteArray ToWindows1250(const QString& text)
@@ -15,10 +15,63 @@ QByteArray ToWindows1250(const QString& text)
     return encoder(text);
 }
 
+namespace {
+
+// The upper half of the code page; the lower half is ASCII. Each byte is one character, the five
+// the code page leaves undefined (81, 83, 88, 90, 98) included: they stand for the control
+// characters of the same number, as the system's converter has them.
+constexpr char16_t kUpperHalf[128] = {
+    0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
+    0x0088, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,  // 88
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
+    0x0098, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A,  // 98
+    0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7,  // A0
+    0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B,  // A8
+    0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7,  // B0
+    0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C,  // B8
+    0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7,  // C0
+    0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E,  // C8
+    0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7,  // D0
+    0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF,  // D8
+    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7,  // E0
+    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F,  // E8
+    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,  // F0
+    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,  // F8
+};
+
+// Writes one character for each of the `size` bytes to `out`.
+void decodeWindows1250(const char* bytes, qsizetype size, char16_t* out)
+{
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    qsizetype i = 0;
+    // Chat text is mostly ASCII: eight bytes at a time are widened as they stand when none of
+    // them has its high bit set.
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        if ((word & kHighBits) == 0) {
+            for (int k = 0; k < 8; ++k)
+                out[i + k] = char16_t(static_cast<unsigned char>(bytes[i + k]));
+        } else {
+            for (int k = 0; k < 8; ++k) {
+                const auto byte = static_cast<unsigned char>(bytes[i + k]);
+                out[i + k] = byte < 0x80 ? char16_t(byte) : kUpperHalf[byte - 0x80];
+            }
+        }
+    }
+    for (; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        out[i] = byte < 0x80 ? char16_t(byte) : kUpperHalf[byte - 0x80];
+    }
+}
+
+} // namespace
+
 QString FromWindows1250(const QByteArray& bytes)
 {
-    QStringDecoder decoder("windows-1250");
-    return decoder(bytes);
+    QString text(bytes.size(), Qt::Uninitialized);
+    decodeWindows1250(bytes.constData(), bytes.size(), reinterpret_cast<char16_t*>(text.data()));
+    return text;
 }
 
 namespace {
