@@ -15,6 +15,9 @@ private slots:
     void lineEndsAtFirstZero();
     void fullListRaisesAndAddsNothing_data();
     void fullListRaisesAndAddsNothing();
+    void partsMakeOneLine_data();
+    void partsMakeOneLine();
+    void shownListShowsEveryLine();
 };
 
 // Chat lines must stand in the order the pieces were dispatched.
@@ -81,6 +84,54 @@ void TestListBox::fullListRaisesAndAddsNothing()
         QCOMPARE(list.count(), 2);
     }
     QCOMPARE(list.line(1), QStringLiteral("two"));
+}
+
+// A received line is appended from its parts (address, ": ", piece) without being built first:
+// the cut at the first zero and the character bound apply to the line the parts make.
+void TestListBox::partsMakeOneLine_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("joined") << "10.0.0.2: " << "ab" << "10.0.0.2: ab";
+    QTest::newRow("zero in the last part") << "10.0.0.2: " << QStringLiteral("ab\0cd")
+                                           << "10.0.0.2: ab";
+    QTest::newRow("zero in the first part ends the line") << QStringLiteral("a\0b") << "cd"
+                                                          << "a";
+    QTest::newRow("empty parts") << "" << "" << "";
+}
+
+void TestListBox::partsMakeOneLine()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, stored);
+    TListBox list;
+    // Room for exactly the stored line: what follows a zero is not counted against the bound.
+    list.setCharacterCapacity(stored.size());
+    list.addLine({first, u"", second});
+    QCOMPARE(list.count(), 1);
+    QCOMPARE(list.line(0), stored);
+    QCOMPARE(raised<EStringListError>([&] { list.addLine({u"x"}); }),
+             QStringLiteral("Unable to insert a line"));
+}
+
+// The lines are kept apart from the view, which takes them only when first shown: every line
+// added while hidden is there once shown, and lines added afterwards appear too.
+void TestListBox::shownListShowsEveryLine()
+{
+    TListBox list;
+    list.addLine(QStringLiteral("10.0.0.2: one"));
+    list.addLine(QStringLiteral("10.0.0.2: two"));
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    const QAbstractItemModel* shown = list.model();
+    QCOMPARE(shown->rowCount(), 2);
+    QCOMPARE(shown->index(1, 0).data().toString(), QStringLiteral("10.0.0.2: two"));
+    list.addLine(QStringLiteral("ty: three"));
+    QCOMPARE(shown->rowCount(), 3);
+    QCOMPARE(shown->index(2, 0).data().toString(), QStringLiteral("ty: three"));
+    QVERIFY(list.visualRect(shown->index(2, 0)).isValid());
 }
 
 QTEST_MAIN(TestListBox)

@@ -13,7 +13,6 @@
 #include "platform/ProgressBar.h"
 #include "platform/SpeedButton.h"
 #include "platform/SpinEdit.h"
-#include "platform/Text.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,7 +81,8 @@ private slots:
 
         Fd peer(connectToLoopback(4444));
         QVERIFY(peer.fd >= 0);
-        QVERIFY(sendAll(peer.fd, ToWindows1250(QStringLiteral("Cześć, zagramy?"))));
+        // "Cześć, zagramy?" in Windows-1250.
+        QVERIFY(sendAll(peer.fd, QByteArray::fromHex("437A659CE62C207A616772616D793F")));
         QTRY_COMPARE(lines(), QStringList{QStringLiteral("127.0.0.1: Cześć, zagramy?")});
         QVERIFY(m_app->boxes.shown.isEmpty());
     }
@@ -92,12 +92,15 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("line");
         QTest::newRow("zero byte") << QByteArray("ab\0cd", 5) << "127.0.0.1: ab";
-        QTest::newRow("undefined in the code page") << QByteArray("a\x81\x98z") << "";
+        // The code page leaves 81 and 98 undefined; each still stands for one character.
+        QTest::newRow("undefined in the code page")
+            << QByteArray("a\x81\x98z") << QStringLiteral("127.0.0.1: a\u0081\u0098z");
         QTest::newRow("invitation") << kInvitationBytes
                                     << QStringLiteral("127.0.0.1: Czy chcesz rozpocząc grę ?");
     }
 
-    // A piece is one line, cut at a zero byte; bytes with no character cannot break it.
+    // A piece is one line, cut at a zero byte; bytes the code page leaves undefined come through
+    // as one character each.
     void receivedPieces()
     {
         QFETCH(QByteArray, bytes);
@@ -105,10 +108,7 @@ private slots:
         Fd peer(connectToLoopback(4444));
         QVERIFY(sendAll(peer.fd, bytes));
         QTRY_COMPARE(chat()->count(), 1);
-        if (line.isEmpty())
-            QVERIFY(lines()[0].startsWith(QStringLiteral("127.0.0.1: a")));
-        else
-            QCOMPARE(lines()[0], line);
+        QCOMPARE(lines()[0], line);
     }
 
     // A peer that only connects and closes adds no line.
@@ -256,7 +256,7 @@ private slots:
 
         edit("Edit3")->setText(QStringLiteral("Cześć"));
         button("Button2")->click();
-        QCOMPARE(readWithin(chatLine.fd, 5), ToWindows1250(QStringLiteral("Cześć")));
+        QCOMPARE(readWithin(chatLine.fd, 5), QByteArray::fromHex("437A659CE6"));
         QCOMPARE(lines(), QStringList{QStringLiteral("ty: Cześć")});
 
         button("Button3")->click();

@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: MIT
+// Chat throughput through the real program: the built game, started offscreen, its listener on
+// port 4444 fed by one peer that sends the payload and closes; the game has taken every byte
+// when it closes its side. Against a plain C recv sink in a process of its own, fed the same
+// way in the same run. It takes the fixed port, so it runs in a network namespace of its own
+// (tests/support/in-own-network). The game starts afresh for each run, so its chat list never
+// reaches its capacity. Prints MB/s and CPU time of each, and the ratio; asserts nothing.
+//
+//   TRALIKON_BENCH_MIB   payload per run in MiB (default 8)
+//   TRALIKON_BENCH_REPS  runs of each kind, interleaved (default 3)
+#include "BenchPeer.h"
+#include "BenchSupport.h"
+
+#include <QElapsedTimer>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kStartDeadlineMs = 20000;
+
+// User and system CPU of a process so far, in milliseconds.
+double cpuMs(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14)
+            user = std::stoull(field);
+        if (i == 15)
+            system = std::stoull(field);
+    }
+    return (user + system) * 1000.0 / double(::sysconf(_SC_CLK_TCK));
+}
+
+// The sink: accepts one connection at a time and reads it to its end into one buffer.
+[[noreturn]] void sink(int listener)
+{
+    static char buffer[64 * 1024];
+    for (;;) {
+        const int fd = ::accept(listener, nullptr, nullptr);
+        if (fd < 0)
+            continue;
+        while (::recv(fd, buffer, sizeof buffer, 0) > 0) {
+        }
+        ::close(fd);
+    }
+}
+
+pid_t startGame()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDERR_FILENO);
+        ::execl(TRALIKON_PROGRAM, TRALIKON_PROGRAM, static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    return pid;
+}
+
+void stop(pid_t pid)
+{
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
+struct Run {
+    double megabytesPerSecond = -1;
+    double cpuMs = 0;
+};
+
+// Sends the payload to the port, closes our side, and waits until the far end closes its own:
+// by then it has read every byte.
+Run feed(quint16 port, pid_t reader, const QByteArray& payload)
+{
+    Run run;
+    int fd = -1;
+    for (QElapsedTimer waited; fd < 0;) {
+        if (!waited.isValid())
+            waited.start();
+        fd = blockingConnectToLoopback(port);
+        if (fd < 0 && waited.elapsed() > kStartDeadlineMs) {
+            std::perror("connect");
+            return run;
+        }
+        if (fd < 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const double cpuBefore = cpuMs(reader);
+    QElapsedTimer clock;
+    clock.start();
+    const bool sent = sendInPieces(fd, payload, BenchPeer::kWriteBytes);
+    ::shutdown(fd, SHUT_WR);
+    char byte;
+    const bool closed = sent && ::recv(fd, &byte, 1, 0) == 0;
+    const qint64 elapsed = clock.nsecsElapsed();
+    ::close(fd);
+    if (!closed) {
+        std::fprintf(stderr, "port %u: the payload did not go through\n", unsigned(port));
+        return run;
+    }
+    run.cpuMs = cpuMs(reader) - cpuBefore;
+    run.megabytesPerSecond = payload.size() / 1e6 / (elapsed / 1e9);
+    return run;
+}
+
+} // namespace
+
+int main()
+{
+    const int mebibytes = setting("TRALIKON_BENCH_MIB", 8);
+    const int repetitions = setting("TRALIKON_BENCH_REPS", 3);
+    const QByteArray payload = chatPayload(qsizetype(mebibytes) * 1024 * 1024);
+
+    quint16 sinkPort = 0;
+    const int listener = listenOnLoopback(&sinkPort);
+    if (listener < 0) {
+        std::perror("sink: listen");
+        return 1;
+    }
+    ::fcntl(listener, F_SETFL, ::fcntl(listener, F_GETFL) & ~O_NONBLOCK);
+    const pid_t sinkPid = ::fork();
+    if (sinkPid == 0)
+        sink(listener);
+    ::close(listener);
+
+    std::vector<double> sinkRates, sinkCpu, gameRates, gameCpu;
+    for (int i = 0; i < repetitions; ++i) {
+        const Run baseline = feed(sinkPort, sinkPid, payload);
+        const pid_t game = startGame();
+        const Run ours = feed(4444, game, payload);
+        stop(game);
+        if (baseline.megabytesPerSecond < 0 || ours.megabytesPerSecond < 0) {
+            stop(sinkPid);
+            std::fprintf(stderr, "(port 4444 taken? run it in a network of its own: "
+                                 "tests/support/in-own-network)\n");
+            return 1;
+        }
+        sinkRates.push_back(baseline.megabytesPerSecond);
+        sinkCpu.push_back(baseline.cpuMs);
+        gameRates.push_back(ours.megabytesPerSecond);
+        gameCpu.push_back(ours.cpuMs);
+    }
+    stop(sinkPid);
+
+    std::printf("chat through the program: %d MiB from one peer in %lld-byte writes, loopback, "
+                "median of %d\n",
+                mebibytes, qint64(BenchPeer::kWriteBytes), repetitions);
+    std::printf("  %-26s %9.1f MB/s %8.0f ms CPU\n", "C recv sink (baseline)", median(sinkRates),
+                median(sinkCpu));
+    std::printf("  %-26s %9.1f MB/s %8.0f ms CPU\n", "tralikon", median(gameRates),
+                median(gameCpu));
+    printFigure("chat-throughput-program", median(gameRates) / median(sinkRates), ">=0.5",
+                "C recv sink");
+    return 0;
+}
