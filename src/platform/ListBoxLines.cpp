@@ -11,10 +11,13 @@ namespace {
 
 // A list that grows large is written once, page by page; in 2 MiB pages it takes a few hundred
 // faults instead of a fault every 4 KiB. Only a hint: where it is refused, small pages remain.
-// The whole mapping takes it, so that it stays one mapping that can be remapped.
+// The whole mapping takes it, so that it stays one mapping that can be remapped; a small list
+// keeps small pages, which hold it more tightly.
 void adviseHugePages(void* data, size_t bytes)
 {
-    ::madvise(data, bytes, MADV_HUGEPAGE);
+    constexpr size_t kLarge = 16 * 1024 * 1024;
+    if (bytes >= kLarge)
+        ::madvise(data, bytes, MADV_HUGEPAGE);
 }
 
 } // namespace
