@@ -118,6 +118,11 @@ def enabled(acc):
     return acc.getState().contains(pyatspi.STATE_ENABLED)
 
 
+def active(window):
+    """Keys reach a window only once it is active; without a window manager that takes a moment."""
+    return window.getState().contains(pyatspi.STATE_ACTIVE)
+
+
 def text_of_alert(alert):
     return [c.name for c in children(alert) if c.getRoleName() == "label"]
 
@@ -147,6 +152,7 @@ try:
 
     # Enter on the focused SinglePlayer, the first control in tab order.
     screen.click(screen.wait_for("Form2"), 5, 5)
+    until("start menu active", lambda: active(menu))
     screen.key("Return")
     game_window = until("game frame", lambda: top_level("Tralikon – gra z komputerem", "frame"))
     screen.wait_for("Form2", present=False)
@@ -159,6 +165,7 @@ try:
 
     # A one-game match: Tab to START, Enter, the pause, then K throws the rock.
     screen.click(screen.wait_for("Tralikon"), 200, 20)
+    until("game window active", lambda: active(game_window))
     screen.key("Tab")
     screen.key("Return")
     until("throw buttons enabled after the pause", lambda: enabled(rock))
