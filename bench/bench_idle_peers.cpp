@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -50,7 +51,7 @@ template <class Done> bool turnUntil(Done done)
     while (!done()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -103,12 +104,15 @@ double run(TServerSocket& server, int idle, int messages)
     const double before = threadCpuMs();
     std::thread traffic([&] {
         const QByteArray message(kMessageBytes, 'x');
+        // Each sender on its own beat, spread over the period, as independent peers would be:
+        // the loop wakes for each message rather than once for all ten.
         auto next = std::chrono::steady_clock::now();
         for (int i = 0; i < messages; ++i) {
-            for (const Fd& sender : senders)
+            for (const Fd& sender : senders) {
                 sendAll(sender.fd, message);
-            next += kPeriod;
-            std::this_thread::sleep_until(next);
+                next += kPeriod / kSenders;
+                std::this_thread::sleep_until(next);
+            }
         }
     });
     const bool done = turnUntil([&] { return received >= total; });
@@ -137,6 +141,9 @@ int main(int argc, char* argv[])
 
     TServerSocket server;
     server.setActive(true); // the layer raises the descriptor limit as it starts
+    // Wakes the waiting loop now and then, so that a deadline is noticed even with no traffic.
+    QTimer wake;
+    wake.start(100);
 
     std::vector<double> quiet;
     std::vector<double> crowded;
