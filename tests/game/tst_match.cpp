@@ -39,7 +39,7 @@ private slots:
         QTest::newRow("won one game") << 1 << 0 << MatchVerdict::Won;
         QTest::newRow("lost one game") << 0 << 1 << MatchVerdict::Lost;
         QTest::newRow("one each") << 1 << 1 << MatchVerdict::Drawn;
-        QTest::newRow("draw, win, draw") << 1 << 0 << MatchVerdict::Won;
+        QTest::newRow("two wins to one") << 2 << 1 << MatchVerdict::Won;
         QTest::newRow("all draws") << 0 << 0 << MatchVerdict::Drawn;
     }
 

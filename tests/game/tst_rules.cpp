@@ -10,6 +10,17 @@
 Q_DECLARE_METATYPE(Throw)
 Q_DECLARE_METATYPE(GameOutcome)
 
+namespace {
+
+// The first twenty throws of every run, after the start-up draw.
+const std::vector<Throw> kFirstThrows = {
+    Throw::Paper, Throw::Scissors, Throw::Paper, Throw::Paper,    Throw::Paper,
+    Throw::Rock,  Throw::Paper,    Throw::Paper, Throw::Paper,    Throw::Paper,
+    Throw::Scissors, Throw::Paper, Throw::Paper, Throw::Rock,     Throw::Paper,
+    Throw::Rock,  Throw::Rock,     Throw::Scissors, Throw::Rock,  Throw::Scissors};
+
+} // namespace
+
 class TestRules : public QObject {
     Q_OBJECT
 
@@ -55,22 +66,18 @@ private slots:
     // Every run meets the same twenty throws; leaving out the start-up draw shifts them all.
     void computerThrowsTheFixedSequence()
     {
-        using enum Throw;
-        const std::vector<Throw> expected = {Paper, Scissors, Paper,    Paper, Paper, Rock,  Paper,
-                                             Paper, Paper,    Paper,    Scissors, Paper, Paper, Rock,
-                                             Paper, Rock,     Rock,     Scissors, Rock,  Scissors};
         ComputerOpponent opponent;
-        for (std::size_t game = 0; game < expected.size(); ++game)
-            QVERIFY2(opponent.NextThrow() == expected[game], qPrintable(QString::number(game + 1)));
+        for (std::size_t game = 0; game < kFirstThrows.size(); ++game)
+            QVERIFY2(opponent.NextThrow() == kFirstThrows[game], qPrintable(QString::number(game + 1)));
     }
 
-    // The opponent of the run starts where a fresh one does: the start-up draw already happened.
+    // The opponent of the run, before any game, gives the same known throws: the start-up draw
+    // already happened. (Nothing in this test plays with it.)
     void theRunsOpponentStartsAfterTheStartUpDraw()
     {
-        ComputerOpponent fresh;
         ComputerOpponent run = computerOpponent;
-        for (int game = 0; game < 50; ++game)
-            QCOMPARE(run.NextThrow(), fresh.NextThrow());
+        for (std::size_t game = 0; game < kFirstThrows.size(); ++game)
+            QVERIFY2(run.NextThrow() == kFirstThrows[game], qPrintable(QString::number(game + 1)));
     }
 };
 

@@ -85,35 +85,43 @@ private slots:
         QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
     }
 
-    // Terminate only posts the quit: the running handler and queued events still run.
+    // Terminate only posts the quit: the running handler goes on, already terminated, and the
+    // events queued before it still run before the loop ends. A quit at once would end the loop
+    // with the handler and leave the queued event unrun.
     void terminateLetsQueuedEventsRun()
     {
-        bool queuedRan = false;
-        bool loopEnded = false;
+        QStringList order;
         QMetaObject::invokeMethod(
             qApp,
             [&] {
-                QMetaObject::invokeMethod(qApp, [&] { queuedRan = true; }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(qApp, [&] { order << "queued"; }, Qt::QueuedConnection);
                 m_app->application.Terminate();
-                QVERIFY(!loopEnded);
+                order << (m_app->application.Terminated() ? "handler, terminated" : "handler");
             },
             Qt::QueuedConnection);
         QApplication::exec();
-        loopEnded = true;
-        QVERIFY(m_app->application.Terminated());
-        QVERIFY(queuedRan);
+        order << "loop ended";
+        QCOMPARE(order, (QStringList{"handler, terminated", "queued", "loop ended"}));
     }
 
     void errorBoxText_data()
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "Cannot open file Kamien.bmp" << "Cannot open file Kamien.bmp.";
-        QTest::newRow("full stop") << "Done." << "Done.";
         QTest::newRow("empty") << "" << "";
+        QTest::newRow("letter") << "Cannot open file Kamien.bmp" << "Cannot open file Kamien.bmp.";
+        QTest::newRow("digit") << "Port 4444" << "Port 4444.";
+        QTest::newRow("question mark") << "Why?" << "Why?.";
+        QTest::newRow("colon") << "Address:" << "Address:.";
+        QTest::newRow("full stop") << "Done." << "Done.";
+        QTest::newRow("exclamation mark") << "Stop!" << "Stop!";
+        QTest::newRow("parenthesis") << "socket error (10061)" << "socket error (10061)";
+        QTest::newRow("apostrophe") << "on API 'send'" << "on API 'send'";
+        QTest::newRow("Polish letter") << "Wygrałeś, lecz nie mógł" << "Wygrałeś, lecz nie mógł.";
     }
 
-    // The error box: the message with its full stop, the title as caption, OK with the error icon.
+    // The error box: the message with a full stop unless it is empty or ends at or below "." in
+    // the code page, the title as caption, OK with the error icon.
     void errorBoxText()
     {
         QFETCH(QString, message);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Raised.h"
 
-#include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/Text.h"
 
@@ -13,8 +12,6 @@ class TestText : public QObject {
 private slots:
     void strToInt_data();
     void strToInt();
-    void errorBoxText_data();
-    void errorBoxText();
     void windows1250RoundTrip();
 };
 
@@ -58,31 +55,6 @@ void TestText::strToInt()
     }
     QCOMPARE(raised<EConvertError>([&] { StrToInt(text); }),
              QStringLiteral("'%1' is not a valid integer value").arg(text));
-}
-
-// The full stop goes on unless the message is empty or ends at or below "." in the code page.
-void TestText::errorBoxText_data()
-{
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("shown");
-
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("letter") << "Cannot open file Kamien.bmp" << "Cannot open file Kamien.bmp.";
-    QTest::newRow("digit") << "Port 4444" << "Port 4444.";
-    QTest::newRow("question mark") << "Why?" << "Why?.";
-    QTest::newRow("colon") << "Address:" << "Address:.";
-    QTest::newRow("full stop") << "Done." << "Done.";
-    QTest::newRow("exclamation mark") << "Stop!" << "Stop!";
-    QTest::newRow("parenthesis") << "socket error (10061)" << "socket error (10061)";
-    QTest::newRow("apostrophe") << "on API 'send'" << "on API 'send'";
-    QTest::newRow("Polish letter") << "Wygrałeś, lecz nie mógł" << "Wygrałeś, lecz nie mógł.";
-}
-
-void TestText::errorBoxText()
-{
-    QFETCH(QString, message);
-    QFETCH(QString, shown);
-    QCOMPARE(::errorBoxText(message), shown);
 }
 
 // The invitation must cross the wire as its 26 bytes, "ą" as B9 and "ę" as EA.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The single-player window driven as the player would, through the scripted message boxes.
+#include "Focus.h"
 #include "GameWindows.h"
 
 #include "platform/Image.h"
@@ -113,6 +114,13 @@ private slots:
         QCOMPARE(Form1->windowTitle(), QStringLiteral("Tralikon"));
         for (Throw t : {Throw::Rock, Throw::Paper, Throw::Scissors})
             QCOMPARE(throwButton(t)->glyph().size(), QSize(70, 70));
+    }
+
+    // The match length has the focus first and Tab goes on to "START"; the progress bars and
+    // the hidden buttons take no focus.
+    void focusStartsOnTheMatchLengthAndTabsToStart()
+    {
+        QCOMPARE(focusOrder(Form1, 2), (QStringList{"CSpinEdit1", "Button1", "CSpinEdit1"}));
     }
 
     // "START" arms the pause and fixes the match length; the tick opens the throws.

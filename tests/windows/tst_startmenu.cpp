@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The start menu: the way into the single-player window, the beta notice, and the exit.
+#include "Focus.h"
 #include "GameWindows.h"
+
+#include "platform/SpeedButton.h"
+#include "platform/SpinEdit.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -38,6 +42,13 @@ private slots:
         QCOMPARE(button("Button2")->text(), QStringLiteral("MultiPlayer"));
     }
 
+    // The keyboard reaches both buttons: "SinglePlayer" has the focus first, Tab goes on to
+    // "MultiPlayer" and back.
+    void focusStartsOnSinglePlayerAndTabsToMultiPlayer()
+    {
+        QCOMPARE(focusOrder(Form2, 2), (QStringList{"Button1", "Button2", "Button1"}));
+    }
+
     // "MultiPlayer" only shows the notice, every time, and changes nothing else.
     void multiPlayerShowsTheBetaNotice()
     {
@@ -67,6 +78,11 @@ private slots:
     void closingTheMenuEndsWithoutAQuestion()
     {
         button("Button1")->click();
+        w->control<TCSpinEdit>("CSpinEdit1")->setValue(3);
+        w->control<QPushButton>("Button1")->click();
+        Form1->Timer1->tick();
+        w->control<TSpeedButton>("SpeedButton1")->click();
+        QCOMPARE(gamesPlayed, 1); // one game of three: the match is open
         QVERIFY(Form2->close());
         QVERIFY(w->application.Terminated());
         QVERIFY(w->boxes.shown.isEmpty());

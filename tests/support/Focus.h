@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QApplication>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+
+// The designer names of the controls that hold the keyboard focus: first when the window comes
+// up active, then after each press of Tab. A control's inner parts (a spin edit's text field)
+// count as the control.
+inline QStringList focusOrder(QWidget* window, int tabs)
+{
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return {QStringLiteral("(the window never became active)")};
+    const auto focused = [window] {
+        for (QWidget* w = QApplication::focusWidget(); w && w != window; w = w->parentWidget())
+            if (!w->objectName().isEmpty() && !w->objectName().startsWith(u"qt_"))
+                return w->objectName();
+        return QStringLiteral("(none)");
+    };
+    QStringList names{focused()};
+    for (int i = 0; i < tabs; ++i) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window,
+                        Qt::Key_Tab);
+        names << focused();
+    }
+    return names;
+}
