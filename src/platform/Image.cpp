@@ -110,6 +110,9 @@ bool holdsAllPixels(const QByteArray& data)
         if (infoSize < 40 || data.size() < kFileHeader + 40)
             return false;
         width = field<qint32>(data, 18);
+        // The reader refuses a negative width too; here it would overflow the sums below.
+        if (width < 0)
+            return false;
         height = std::abs(field<qint32>(data, 22));
         bitsPerPixel = field<quint16>(data, 28);
         compression = field<quint32>(data, 30);

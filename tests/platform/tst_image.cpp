@@ -124,6 +124,11 @@ void TestImage::invalidContentRaisesAndKeepsPicture_data()
     setField<qint32>(corrupt, 14, 7); // information header of no known size
     QByteArray oddDepth = valid;
     setField<quint16>(oddDepth, 28, 7); // whole pixels present, but no such depth
+    // Found by fuzzing: the size the headers promise overflowed before the reader could refuse.
+    QByteArray negativeWidth = valid;
+    setField<qint32>(negativeWidth, 18, -2000000000);
+    setField<qint32>(negativeWidth, 22, 2000000000);
+    setField<quint16>(negativeWidth, 28, 0xFFFF);
 
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("text") << QByteArray("Kamien\n");
@@ -136,6 +141,7 @@ void TestImage::invalidContentRaisesAndKeepsPicture_data()
     QTest::newRow("unsupported depth") << oddDepth;
     QTest::newRow("huge dimensions") << huge;
     QTest::newRow("large dimensions, few pixels") << large;
+    QTest::newRow("negative width") << negativeWidth;
 }
 
 void TestImage::invalidContentRaisesAndKeepsPicture()
