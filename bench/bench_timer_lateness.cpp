@@ -67,7 +67,7 @@ double floodRun(TServerSocket& server, const QByteArray& payload, bool withList)
     server.OnClientRead = [&](QObject*, TCustomWinSocket* Socket) {
         const QString R = Socket->receiveText();
         if (withList)
-            chat.addLine(Socket->remoteAddress() + QStringLiteral(": ") + R);
+            chat.addLine({Socket->remoteAddress(), u": ", R}); // as the network window does
         received += R.size();
     };
     Fd peer(blockingConnectToLoopback(server.localPort()));

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <vector>
 
 using namespace SocketCalls;
 
@@ -24,6 +25,31 @@ constexpr qsizetype kMaxPendingBytes = 16 * 1024 * 1024;
 // level-triggered readiness brings us back for what is left.
 constexpr int kDiscardBufferBytes = 16 * 1024;
 constexpr int kMaxDiscardReadsPerWake = 16;
+
+// Pieces are read and decoded into storage kept from one piece to the next, one for each thread
+// that reads: a flood then costs no allocation, no page faults and no freeing per piece. A small
+// piece gets a string of its own, so that one a caller keeps does not hold the large storage.
+constexpr int kSmallPiece = 16 * 1024;
+
+char* receiveBuffer(int size)
+{
+    thread_local std::vector<char> buffer;
+    if (buffer.size() < size_t(size))
+        buffer.resize(size_t(size));
+    return buffer.data();
+}
+
+QString decodePiece(const char* bytes, int size)
+{
+    if (size < kSmallPiece) {
+        QString piece;
+        decodeWindows1250Into(piece, bytes, size);
+        return piece;
+    }
+    thread_local QString kept;
+    decodeWindows1250Into(kept, bytes, size);
+    return kept;
+}
 
 } // namespace
 
@@ -209,16 +235,15 @@ QString TCustomWinSocket::receiveText()
         return QString();
 
     const int size = std::min(waiting, kMaxPiece);
-    QByteArray bytes(size, Qt::Uninitialized);
-    const ssize_t received = receiveSome(m_fd, bytes.data(), size);
+    char* bytes = receiveBuffer(size);
+    const ssize_t received = receiveSome(m_fd, bytes, size);
     if (received < 0) {
         const int code = errno;
         if (!wouldBlock(code))
             transferFailed(TErrorEvent::eeReceive, code, "recv");
         return QString();
     }
-    bytes.truncate(received);
-    return FromWindows1250(bytes);
+    return decodePiece(bytes, int(received));
 }
 
 void TCustomWinSocket::readReady()

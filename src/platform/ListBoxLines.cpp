@@ -20,6 +20,22 @@ void adviseHugePages(void* data, size_t bytes)
         ::madvise(data, bytes, MADV_HUGEPAGE);
 }
 
+// Pages are taken a bounded step ahead of what is written, in one call for the whole step: one
+// entry into the kernel instead of a fault for every page (costly on virtual machines), and no
+// single step long enough to hold the loop up. Only a hint, as a fault does the same.
+constexpr size_t kPopulateAheadBytes = 1024 * 1024;
+
+void populateAhead(char* data, size_t& populated, size_t needed, size_t mapped)
+{
+    if (needed <= populated)
+        return;
+    constexpr size_t kPage = 4096;
+    const size_t ahead = std::max(needed, populated + kPopulateAheadBytes);
+    const size_t upTo = std::min(mapped, (ahead + kPage - 1) / kPage * kPage);
+    ::madvise(data + populated, upTo - populated, MADV_POPULATE_WRITE);
+    populated = upTo;
+}
+
 } // namespace
 
 template <class T> ListBoxLines::Buffer<T>::~Buffer()
@@ -31,8 +47,11 @@ template <class T> ListBoxLines::Buffer<T>::~Buffer()
 template <class T> void ListBoxLines::Buffer<T>::reserveMore(qsizetype extra)
 {
     const qsizetype needed = m_size + extra;
-    if (needed <= m_capacity)
+    if (needed <= m_capacity) {
+        populateAhead(reinterpret_cast<char*>(m_data), m_populatedBytes,
+                      size_t(needed) * sizeof(T), size_t(m_capacity) * sizeof(T));
         return;
+    }
     // Pages of their own, grown by remapping: what is written stays where it is in memory, never
     // copied, and room not yet written costs address space only. Doubling keeps appends
     // amortised constant.
@@ -48,6 +67,8 @@ template <class T> void ListBoxLines::Buffer<T>::reserveMore(qsizetype extra)
     m_data = static_cast<T*>(grown);
     m_capacity = bytes / qsizetype(sizeof(T));
     adviseHugePages(m_data, size_t(bytes));
+    populateAhead(reinterpret_cast<char*>(m_data), m_populatedBytes, size_t(needed) * sizeof(T),
+                  size_t(bytes));
 }
 
 ListBoxLines::ListBoxLines(QObject* parent) : QAbstractListModel(parent) {}

@@ -51,6 +51,7 @@ private:
         T* m_data = nullptr;
         qsizetype m_size = 0;
         qsizetype m_capacity = 0;
+        size_t m_populatedBytes = 0; // pages taken ahead, from the start (a multiple of 4 KiB)
     };
 
     Buffer<char16_t> m_text;

@@ -5,6 +5,7 @@
 
 #include <QStringEncoder>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -39,30 +40,37 @@ constexpr char16_t kUpperHalf[128] = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,  // F8
 };
 
+// Every byte's character, so that a byte of either half is one load with no branch to mispredict
+// (Polish text has a letter of the upper half in most runs of eight bytes).
+constexpr auto kCharacters = [] {
+    std::array<char16_t, 256> table{};
+    for (int byte = 0; byte < 0x80; ++byte)
+        table[byte] = char16_t(byte);
+    for (int byte = 0x80; byte < 0x100; ++byte)
+        table[byte] = kUpperHalf[byte - 0x80];
+    return table;
+}();
+
 // Writes one character for each of the `size` bytes to `out`.
 void decodeWindows1250(const char* bytes, qsizetype size, char16_t* out)
 {
     constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes);
     qsizetype i = 0;
-    // Chat text is mostly ASCII: eight bytes at a time are widened as they stand when none of
-    // them has its high bit set.
+    // Runs of ASCII are widened as they stand, eight bytes at a time.
     for (; i + 8 <= size; i += 8) {
         std::uint64_t word;
-        std::memcpy(&word, bytes + i, sizeof word);
+        std::memcpy(&word, in + i, sizeof word);
         if ((word & kHighBits) == 0) {
             for (int k = 0; k < 8; ++k)
-                out[i + k] = char16_t(static_cast<unsigned char>(bytes[i + k]));
+                out[i + k] = char16_t(in[i + k]);
         } else {
-            for (int k = 0; k < 8; ++k) {
-                const auto byte = static_cast<unsigned char>(bytes[i + k]);
-                out[i + k] = byte < 0x80 ? char16_t(byte) : kUpperHalf[byte - 0x80];
-            }
+            for (int k = 0; k < 8; ++k)
+                out[i + k] = kCharacters[in[i + k]];
         }
     }
-    for (; i < size; ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        out[i] = byte < 0x80 ? char16_t(byte) : kUpperHalf[byte - 0x80];
-    }
+    for (; i < size; ++i)
+        out[i] = kCharacters[in[i]];
 }
 
 } // namespace
@@ -72,6 +80,15 @@ QString FromWindows1250(const QByteArray& bytes)
     QString text(bytes.size(), Qt::Uninitialized);
     decodeWindows1250(bytes.constData(), bytes.size(), reinterpret_cast<char16_t*>(text.data()));
     return text;
+}
+
+void decodeWindows1250Into(QString& text, const char* bytes, qsizetype size)
+{
+    if (text.isDetached() && text.capacity() >= size)
+        text.resize(size);
+    else
+        text = QString(size, Qt::Uninitialized); // no copy of the old characters
+    decodeWindows1250(bytes, size, reinterpret_cast<char16_t*>(text.data()));
 }
 
 namespace {
