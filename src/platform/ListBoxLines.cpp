@@ -23,7 +23,7 @@ void adviseHugePages(void* data, size_t bytes)
 // Pages are taken a bounded step ahead of what is written, in one call for the whole step: one
 // entry into the kernel instead of a fault for every page (costly on virtual machines), and no
 // single step long enough to hold the loop up. Only a hint, as a fault does the same.
-constexpr size_t kPopulateAheadBytes = 1024 * 1024;
+constexpr size_t kPopulateAheadBytes = 256 * 1024;
 
 void populateAhead(char* data, size_t& populated, size_t needed, size_t mapped)
 {
