@@ -2,9 +2,11 @@
 #include "ProgressBar.h"
 
 #include <QStyleOptionProgressBar>
-#include <QStylePainter>
+
+#include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 TProgressBar::TProgressBar(QWidget* parent) : QProgressBar(parent)
 {
@@ -52,26 +54,67 @@ void TProgressBar::updateDisplay()
 {
     // Qt shows a busy animation for an empty range and resets a value outside its range, so an
     // empty or inverted range is shown as an empty bar instead.
-    if (m_max > m_min) {
-        QProgressBar::setRange(m_min, m_max);
-        QProgressBar::setValue(m_position);
-    } else {
-        QProgressBar::setRange(0, 1);
-        QProgressBar::setValue(0);
-    }
+    const bool ranged = m_max > m_min;
+    const int low = ranged ? m_min : 0;
+    const int high = ranged ? m_max : 1;
+    const int shown = ranged ? m_position : 0;
+    if (minimum() == low && maximum() == high && value() == shown)
+        return;
+    // Qt's bar repaints its whole window at once on each change of range or value; held back,
+    // the change is painted once, with the window's other changes.
+    const bool deferred = updatesEnabled();
+    if (deferred)
+        setUpdatesEnabled(false);
+    QProgressBar::setRange(low, high);
+    QProgressBar::setValue(shown);
+    if (deferred)
+        setUpdatesEnabled(true);
 }
 
-void TProgressBar::paintEvent(QPaintEvent* event)
+void TProgressBar::paintEvent(QPaintEvent*)
+{
+    QStyleOptionProgressBar option;
+    initStyleOption(&option);
+    const qreal ratio = devicePixelRatio();
+    // A fractional ratio would blur a cached face; such a screen draws the bar each time.
+    if (ratio != std::floor(ratio)) {
+        QPainter painter(this);
+        drawFace(painter, option);
+        return;
+    }
+    // The style's bar is a few antialiased rounded shapes that cost more than all the rest of a
+    // game's painting, and a bar shows only a handful of looks: each is drawn once and kept.
+    const bool empty = value() <= minimum();
+    const FaceKey key{size(), ratio, option.state, option.palette.cacheKey(), style(),
+                      empty ? 0 : option.minimum, empty ? 0 : option.maximum,
+                      empty ? 0 : option.progress, orientation(),
+                      option.invertedAppearance, option.textVisible, option.text,
+                      option.direction};
+    Face& face = empty ? m_emptyFace : m_filledFace;
+    if (face.pixmap.isNull() || face.key != key) {
+        face.key = key;
+        face.pixmap = QPixmap(size() * int(ratio));
+        face.pixmap.setDevicePixelRatio(ratio);
+        face.pixmap.fill(Qt::transparent);
+        QPainter painter(&face.pixmap);
+        // What a painter on the bar itself would start with.
+        painter.setPen(palette().color(foregroundRole()));
+        painter.setBrush(palette().brush(backgroundRole()));
+        painter.setFont(font());
+        drawFace(painter, option);
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, face.pixmap);
+}
+
+void TProgressBar::drawFace(QPainter& painter, const QStyleOptionProgressBar& option) const
 {
     if (value() > minimum()) {
-        QProgressBar::paintEvent(event);
+        style()->drawControl(QStyle::CE_ProgressBar, &option, &painter, this);
         return;
     }
     // Some styles draw a one-pixel sliver of progress at the start of an empty bar.
-    QStylePainter painter(this);
-    QStyleOptionProgressBar option;
-    initStyleOption(&option);
-    painter.drawControl(QStyle::CE_ProgressBarGroove, option);
+    style()->drawControl(QStyle::CE_ProgressBarGroove, &option, &painter, this);
     if (isTextVisible())
-        painter.drawControl(QStyle::CE_ProgressBarLabel, option);
+        style()->drawControl(QStyle::CE_ProgressBarLabel, &option, &painter, this);
 }
