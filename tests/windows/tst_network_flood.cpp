@@ -23,6 +23,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -106,23 +107,21 @@ public:
         }
         m_wake.notify_one();
     }
-    // Lets the rest of the chunks go and waits until they are out.
-    void finish()
-    {
-        allow(m_chunks);
-        join();
-    }
-    // Read these only once finished.
-    const QByteArray& sent() const { return m_sent; }
-    bool failed() const { return m_failed; }
-    qint64 runMs() const { return m_runMs; }
-
-private:
+    // Lets the rest of the chunks go. The game must go on reading until finished(): with the
+    // receive buffer bounded, the rest may not fit in the sockets' buffers.
+    void finish() { allow(m_chunks); }
+    bool finished() const { return m_finished; }
     void join()
     {
         if (m_thread.joinable())
             m_thread.join();
     }
+    // Read these only once finished and joined.
+    const QByteArray& sent() const { return m_sent; }
+    bool failed() const { return m_failed; }
+    qint64 runMs() const { return m_runMs; }
+
+private:
     bool stopping()
     {
         const std::lock_guard lock(m_mutex);
@@ -165,6 +164,7 @@ private:
         m_runMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::steady_clock::now() - started)
                       .count();
+        m_finished = true;
     }
 
     int m_fd;
@@ -176,6 +176,7 @@ private:
     bool m_stop = false; // guarded by m_mutex
     bool m_failed = false;
     qint64 m_runMs = 0;
+    std::atomic<bool> m_finished = false;
     QByteArray m_sent;
     std::thread m_thread; // last: it starts once everything it uses is built
 };
@@ -375,6 +376,8 @@ private slots:
 
         // Every byte the sender got out arrives, in order, and nothing else.
         sender.finish();
+        QVERIFY(turnUntil([&] { return sender.finished(); }, QDeadlineTimer(kDrainDeadlineMs)));
+        sender.join();
         QVERIFY(!sender.failed());
         const qint64 sentBytes = sender.sent().size();
         QVERIFY(sentBytes >= qint64(kSendChunks) * kSendChunk);
