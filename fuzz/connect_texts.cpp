@@ -2,7 +2,8 @@
 // The address and port texts of the network window as "Połącz" reads them: the input is the
 // address, a line feed, then the port. The port converts or raises the conversion error, and only
 // its low 16 bits reach the socket address; the address follows inet_addr's rules on its bytes
-// up to the first zero, so text with any character beyond ASCII never names a host.
+// up to the first zero. A character beyond ASCII is never part of a number, so it names no host,
+// unless it stands after the white space that ends the address ("28 ż" is 0.0.0.28).
 #include "FuzzSupport.h"
 
 #include "platform/Exceptions.h"
@@ -15,12 +16,12 @@ namespace {
 
 in_addr_t expectedHost(const QString& text)
 {
-    const QString before = text.left(text.indexOf(QChar(u'\0')));
-    for (QChar c : before)
-        if (c.unicode() > 0x7F)
-            return INADDR_NONE;
+    QByteArray bytes = text.left(text.indexOf(QChar(u'\0'))).toLatin1();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) > 0x7F || text[i].unicode() > 0x7F)
+            bytes[i] = '?'; // neither a digit, a dot nor white space to inet_aton
     in_addr address{};
-    return ::inet_aton(before.toLatin1().constData(), &address) ? address.s_addr : INADDR_NONE;
+    return ::inet_aton(bytes.constData(), &address) ? address.s_addr : INADDR_NONE;
 }
 
 QString dottedByHand(in_addr_t host)
