@@ -26,12 +26,22 @@
 
 #include <climits>
 #include <cstdio>
+#include <ctime>
 #include <limits>
 #include <vector>
 
 namespace {
 
 constexpr int kDeadlineMs = 60000;
+
+// CPU this thread has used (milliseconds): the receiving side's own cost, which a busy machine
+// does not stretch the way it stretches the wall clock.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
 
 double megabytesPerSecond(qint64 bytes, qint64 nanoseconds)
 {
@@ -40,7 +50,7 @@ double megabytesPerSecond(qint64 bytes, qint64 nanoseconds)
 
 // A plain listener on an ephemeral loopback port, a blocking accept and a recv loop into one
 // buffer; a negative result when the bytes did not all arrive.
-double plainRecv(const QByteArray& payload)
+double plainRecv(const QByteArray& payload, double* cpuMs)
 {
     quint16 port = 0;
     const int listener = listenOnLoopback(&port);
@@ -63,6 +73,7 @@ double plainRecv(const QByteArray& payload)
     qint64 received = 0;
     QElapsedTimer clock;
     clock.start();
+    const double cpuBefore = threadCpuMs();
     peer.go();
     while (received < payload.size()) {
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
@@ -73,6 +84,7 @@ double plainRecv(const QByteArray& payload)
         received += n;
     }
     const qint64 elapsed = clock.nsecsElapsed();
+    *cpuMs = threadCpuMs() - cpuBefore;
     ::close(fd);
     if (received != payload.size())
         return -1;
@@ -95,7 +107,8 @@ template <class Done> void runUntil(Done done)
 
 // The network window, fresh for each run, fed on port 4444; the run ends when the peer's
 // connection has closed after its last byte. *pieces is the number of lines it took.
-double windowPath(TApplication& application, const QByteArray& payload, int* pieces)
+double windowPath(TApplication& application, const QByteArray& payload, int* pieces,
+                  double* cpuMs)
 {
     application.CreateForm(Form3);
     auto* chat = Form3->findChild<TListBox*>(QStringLiteral("ListBox1"));
@@ -112,9 +125,11 @@ double windowPath(TApplication& application, const QByteArray& payload, int* pie
         if (listener->activeConnections() == 1) {
             QElapsedTimer clock;
             clock.start();
+            const double cpuBefore = threadCpuMs();
             peer.go();
             runUntil([&] { return listener->activeConnections() == 0; });
             const qint64 elapsed = clock.nsecsElapsed();
+            *cpuMs = threadCpuMs() - cpuBefore;
             const QString prefix = QStringLiteral("127.0.0.1: ");
             qint64 received = 0;
             for (int i = 0; i < chat->count(); ++i)
@@ -148,11 +163,13 @@ int main(int argc, char* argv[])
 
     std::vector<double> baseline;
     std::vector<double> window;
+    std::vector<double> baselineCpu(repetitions);
+    std::vector<double> windowCpu(repetitions);
     int pieces = 0;
     try {
         for (int i = 0; i < repetitions; ++i) {
-            baseline.push_back(plainRecv(payload));
-            window.push_back(windowPath(application, payload, &pieces));
+            baseline.push_back(plainRecv(payload, &baselineCpu[i]));
+            window.push_back(windowPath(application, payload, &pieces, &windowCpu[i]));
             if (baseline.back() < 0 || window.back() < 0)
                 return 1;
         }
@@ -165,9 +182,10 @@ int main(int argc, char* argv[])
     std::printf("chat receive: %d MiB in %lld-byte writes from a peer thread, loopback, "
                 "median of %d\n",
                 mebibytes, qint64(BenchPeer::kWriteBytes), repetitions);
-    std::printf("  %-34s %9.1f MB/s\n", "recv loop (baseline)", median(baseline));
-    std::printf("  %-34s %9.1f MB/s  (%d pieces, %.1f KiB each, in its last run)\n",
-                "network window's receive path", median(window), pieces,
+    std::printf("  %-34s %9.1f MB/s %7.1f ms CPU\n", "recv loop (baseline)", median(baseline),
+                median(baselineCpu));
+    std::printf("  %-34s %9.1f MB/s %7.1f ms CPU  (%d pieces, %.1f KiB each, in its last run)\n",
+                "network window's receive path", median(window), median(windowCpu), pieces,
                 pieces ? payload.size() / 1024.0 / pieces : 0.0);
     printFigure("chat-throughput-inprocess", median(window) / median(baseline), ">=0.5",
                 "plain recv loop");

@@ -2,6 +2,7 @@
 #include "ListBoxLines.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -9,15 +10,32 @@
 
 namespace {
 
-// A list that grows large is written once, page by page; in 2 MiB pages it takes a few hundred
-// faults instead of a fault every 4 KiB. Only a hint: where it is refused, small pages remain.
-// The whole mapping takes it, so that it stays one mapping that can be remapped; a small list
-// keeps small pages, which hold it more tightly.
-void adviseHugePages(void* data, size_t bytes)
+// Past its small-pages size a buffer moves into 2 MiB pages. On a virtual machine the first touch
+// of each 4 KiB page can cost far more than writing it (about 11 us a page on the build machine,
+// against well under 1 ms for a whole 2 MiB page), so a list that floods in would spend most of
+// its time in page faults. Below it, small pages hold a small list tightly: the last 2 MiB page
+// may hold up to 2 MiB more than the lines.
+constexpr size_t kHugePageBytes = 2 * 1024 * 1024;
+
+// A fresh mapping of `bytes` (a multiple of 2 MiB) that starts on a 2 MiB boundary, so that
+// every page of it can be a large one; nullptr when there is no room.
+void* mapForHugePages(size_t bytes)
 {
-    constexpr size_t kLarge = 16 * 1024 * 1024;
-    if (bytes >= kLarge)
-        ::madvise(data, bytes, MADV_HUGEPAGE);
+    const size_t reserved = bytes + kHugePageBytes;
+    void* mapped = ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                          -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t aligned = (start + kHugePageBytes - 1) & ~uintptr_t(kHugePageBytes - 1);
+    if (aligned > start)
+        ::munmap(mapped, aligned - start);
+    const size_t tail = start + reserved - (aligned + bytes);
+    if (tail > 0)
+        ::munmap(reinterpret_cast<char*>(aligned + bytes), tail);
+    // Only a hint: where it is refused, small pages remain.
+    ::madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(aligned);
 }
 
 // Pages are taken a bounded step ahead of what is written, in one call for the whole step: one
@@ -53,22 +71,37 @@ template <class T> void ListBoxLines::Buffer<T>::reserveMore(qsizetype extra)
         return;
     }
     // Pages of their own, grown by remapping: what is written stays where it is in memory, never
-    // copied, and room not yet written costs address space only. Doubling keeps appends
-    // amortised constant.
+    // copied (but once, into large pages), and room not yet written costs address space only.
+    // Doubling keeps appends amortised constant.
     constexpr qsizetype kStep = 64 * 1024;
-    qsizetype bytes = std::max({needed, 2 * m_capacity, qsizetype(1)}) * qsizetype(sizeof(T));
+    size_t bytes = size_t(std::max({needed, 2 * m_capacity, qsizetype(1)})) * sizeof(T);
     bytes = (bytes + kStep - 1) / kStep * kStep;
-    void* grown = m_data ? ::mremap(m_data, size_t(m_capacity) * sizeof(T), size_t(bytes),
-                                    MREMAP_MAYMOVE)
-                         : ::mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE,
-                                  MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const size_t oldBytes = size_t(m_capacity) * sizeof(T);
+    void* grown = MAP_FAILED;
+    if (bytes <= m_smallPagesBytes) {
+        grown = m_data ? ::mremap(m_data, oldBytes, bytes, MREMAP_MAYMOVE)
+                       : ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                                MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    } else {
+        bytes = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+        if (oldBytes > m_smallPagesBytes) {
+            // Already in large pages; the mapping keeps its advice where it moves.
+            grown = ::mremap(m_data, oldBytes, bytes, MREMAP_MAYMOVE);
+        } else if (void* fresh = mapForHugePages(bytes)) {
+            if (m_size > 0)
+                std::memcpy(fresh, m_data, size_t(m_size) * sizeof(T));
+            if (m_data)
+                ::munmap(m_data, oldBytes);
+            grown = fresh;
+            m_populatedBytes = 0;
+        }
+    }
     if (grown == MAP_FAILED)
         throw std::bad_alloc();
     m_data = static_cast<T*>(grown);
-    m_capacity = bytes / qsizetype(sizeof(T));
-    adviseHugePages(m_data, size_t(bytes));
+    m_capacity = qsizetype(bytes / sizeof(T));
     populateAhead(reinterpret_cast<char*>(m_data), m_populatedBytes, size_t(needed) * sizeof(T),
-                  size_t(bytes));
+                  bytes);
 }
 
 ListBoxLines::ListBoxLines(QObject* parent) : QAbstractListModel(parent) {}

@@ -27,10 +27,11 @@ public:
     void append(std::initializer_list<QStringView> parts, qsizetype size);
 
 private:
-    // A growable array of plain values in pages of its own.
+    // A growable array of plain values in pages of its own: small pages up to
+    // `smallPagesBytes`, large ones past it.
     template <class T> class Buffer {
     public:
-        Buffer() = default;
+        explicit Buffer(size_t smallPagesBytes) : m_smallPagesBytes(smallPagesBytes) {}
         ~Buffer();
         Buffer(const Buffer&) = delete;
         Buffer& operator=(const Buffer&) = delete;
@@ -52,8 +53,11 @@ private:
         qsizetype m_size = 0;
         qsizetype m_capacity = 0;
         size_t m_populatedBytes = 0; // pages taken ahead, from the start (a multiple of 4 KiB)
+        size_t m_smallPagesBytes;
     };
 
-    Buffer<char16_t> m_text;
-    Buffer<qsizetype> m_ends; // where each line's characters end in m_text
+    // A flood of text moves into large pages early; the line ends, 8 bytes a line, stay in small
+    // ones longer, so that a list of many short lines holds them tightly.
+    Buffer<char16_t> m_text{256 * 1024};
+    Buffer<qsizetype> m_ends{2 * 1024 * 1024}; // where each line's characters end in m_text
 };

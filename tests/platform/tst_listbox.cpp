@@ -18,6 +18,8 @@ private slots:
     void partsMakeOneLine_data();
     void partsMakeOneLine();
     void shownListShowsEveryLine();
+    void growingListKeepsEveryLine_data();
+    void growingListKeepsEveryLine();
 };
 
 // Chat lines must stand in the order the pieces were dispatched.
@@ -132,6 +134,35 @@ void TestListBox::shownListShowsEveryLine()
     QCOMPARE(shown->rowCount(), 3);
     QCOMPARE(shown->index(2, 0).data().toString(), QStringLiteral("ty: three"));
     QVERIFY(list.visualRect(shown->index(2, 0)).isValid());
+}
+
+// A list that grows moves its lines to other memory on the way (once into large pages, then by
+// remapping): no line may be lost, cut or shifted by a move.
+void TestListBox::growingListKeepsEveryLine_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("length");
+
+    QTest::newRow("text past its small pages") << 3000 << 1000;   // 6 MB of characters
+    QTest::newRow("line ends past their small pages") << 300000 << 1; // 2.4 MB of ends
+}
+
+void TestListBox::growingListKeepsEveryLine()
+{
+    QFETCH(int, lines);
+    QFETCH(int, length);
+    const auto lineAt = [length](int i) {
+        return QString::number(i) + u':' + QString(length, QChar(u'a' + i % 26));
+    };
+    TListBox list;
+    list.setCapacity(lines);
+    for (int i = 0; i < lines; ++i)
+        list.addLine(lineAt(i));
+    QCOMPARE(list.count(), lines);
+    for (int i = 0; i < lines; ++i) {
+        if (list.line(i) != lineAt(i))
+            QFAIL(qPrintable(QStringLiteral("line %1 changed").arg(i)));
+    }
 }
 
 QTEST_MAIN(TestListBox)
