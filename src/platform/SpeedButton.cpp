@@ -8,6 +8,8 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include <cmath>
+
 namespace {
 
 QPixmap withTransparentBackground(const QPixmap& glyph)
@@ -41,6 +43,7 @@ void TSpeedButton::setGlyph(const QPixmap& glyph)
 {
     m_glyph = withTransparentBackground(glyph);
     m_disabledGlyph = QPixmap();
+    forgetFaces();
     updateGeometry();
     update();
 }
@@ -51,6 +54,7 @@ void TSpeedButton::setGlyph2x(const QPixmap& glyph)
     // Drawn in the place of the plain glyph whatever the file's name told the reader.
     m_glyph2x.setDevicePixelRatio(2);
     m_disabledGlyph2x = QPixmap();
+    forgetFaces();
     update();
 }
 
@@ -81,11 +85,37 @@ QSize TSpeedButton::sizeHint() const
 
 void TSpeedButton::paintEvent(QPaintEvent*)
 {
-    QStylePainter painter(this);
     QStyleOptionButton option;
     option.initFrom(this);
     option.state |= isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
-    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    const qreal ratio = devicePixelRatio();
+    // A fractional ratio would blur a cached face; such a screen draws the button each time.
+    if (ratio != std::floor(ratio)) {
+        QStylePainter painter(this);
+        drawFace(painter, option);
+        return;
+    }
+    // The style's bevel and the glyph's blend cost several times one copy of the face, and a
+    // throw button shows the same two looks game after game.
+    const FaceKey key{size(), ratio, option.state, option.palette.cacheKey(), style(),
+                      option.direction};
+    Face& face = isEnabled() ? m_enabledFace : m_disabledFace;
+    if (face.pixmap.isNull() || face.key != key) {
+        face.key = key;
+        face.pixmap = QPixmap(size() * int(ratio));
+        face.pixmap.setDevicePixelRatio(ratio);
+        face.pixmap.fill(Qt::transparent);
+        // Starts with the button's pen, brush and font, as a painter on the button would.
+        QStylePainter painter(&face.pixmap, this);
+        drawFace(painter, option);
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, face.pixmap);
+}
+
+void TSpeedButton::drawFace(QPainter& painter, const QStyleOptionButton& option)
+{
+    style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, this);
 
     if (m_glyph.isNull())
         return;
@@ -110,6 +140,13 @@ void TSpeedButton::changeEvent(QEvent* event)
     if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) {
         m_disabledGlyph = QPixmap();
         m_disabledGlyph2x = QPixmap();
+        forgetFaces();
     }
     QAbstractButton::changeEvent(event);
+}
+
+void TSpeedButton::forgetFaces()
+{
+    m_enabledFace = Face();
+    m_disabledFace = Face();
 }

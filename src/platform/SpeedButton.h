@@ -4,8 +4,10 @@
 #include <QAbstractButton>
 #include <QPixmap>
 #include <QStringList>
+#include <QStyle>
 
 class QShortcut;
+class QStyleOptionButton;
 
 // A picture button: a push-button face with a glyph centred on it. The colour of the glyph's
 // bottom-left pixel is its background and lets the face show through; a disabled button shows
@@ -33,6 +35,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void drawFace(QPainter& painter, const QStyleOptionButton& option);
+    void forgetFaces();
+
     // The glyphs with their background made transparent.
     QPixmap m_glyph;
     QPixmap m_glyph2x;
@@ -40,6 +45,25 @@ private:
     // style changes: making one costs more than the rest of a paint.
     QPixmap m_disabledGlyph;
     QPixmap m_disabledGlyph2x;
+
+    // Everything a drawn face depends on.
+    struct FaceKey {
+        QSize size;
+        qreal ratio = 0;
+        QStyle::State state;
+        qint64 palette = 0;
+        const QStyle* style = nullptr;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        bool operator==(const FaceKey&) const = default;
+    };
+    struct Face {
+        FaceKey key;
+        QPixmap pixmap;
+    };
+    // The whole face, bevel and glyph, as last drawn enabled and disabled: a throw button moves
+    // between the two on every game. A new glyph, style or palette empties both.
+    Face m_enabledFace;
+    Face m_disabledFace;
     QStringList m_keys;
     QShortcut* m_shortcut = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QtTest>
 
 namespace {
@@ -39,6 +40,53 @@ QImage drawn(bool withGlyph, bool enabled)
     return button.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// Counts the greyed looks the button asks for.
+class CountingStyle : public QProxyStyle {
+public:
+    QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap,
+                                const QStyleOption* option) const override
+    {
+        if (mode == QIcon::Disabled)
+            ++greyed;
+        return QProxyStyle::generatedIconPixmap(mode, pixmap, option);
+    }
+    mutable int greyed = 0;
+};
+
+// A button's look after what happened to it, drawn afresh by a button that only ever was in
+// that state.
+struct Look {
+    bool enabled = true;
+    bool down = false;
+    QColor face;
+    bool plainGlyph = false;
+
+    QImage drawn() const
+    {
+        TSpeedButton button;
+        apply(button);
+        return button.grab().toImage();
+    }
+    // Changes what differs from the look before, as the window would.
+    void apply(TSpeedButton& button, const Look* before = nullptr) const
+    {
+        button.resize(kFace, kFace);
+        if (!before || before->plainGlyph != plainGlyph) {
+            QPixmap glyph = fixtureGlyph();
+            if (plainGlyph)
+                glyph.fill(Qt::white);
+            button.setGlyph(glyph);
+        }
+        if (face.isValid() && (!before || before->face != face)) {
+            QPalette palette = button.palette();
+            palette.setColor(QPalette::Button, face);
+            button.setPalette(palette);
+        }
+        button.setEnabled(enabled);
+        button.setDown(down);
+    }
+};
+
 bool isGrey(QRgb pixel)
 {
     return qAbs(qRed(pixel) - qGreen(pixel)) <= 8 && qAbs(qGreen(pixel) - qBlue(pixel)) <= 8;
@@ -54,6 +102,8 @@ private slots:
     void glyphBackgroundShowsFace();
     void disabledShowsGreyedGlyph();
     void disabledLookFollowsNewGlyph();
+    void greyedLookKeptUntilGlyphChanges();
+    void lookFollowsEveryChange();
     void disabledIgnoresClicks();
     void clickLeavesFocusAlone();
     void keysClickAtOnceWhileEnabled_data();
@@ -117,6 +167,56 @@ void TestSpeedButton::disabledLookFollowsNewGlyph()
     button.setGlyph(QPixmap::fromImage(plain));
     QCOMPARE(QColor(button.grab().toImage().pixel(middle)),
              QColor(drawn(false, false).pixel(middle)));
+}
+
+// Greying the glyph anew on every paint of the three disabled buttons cost more than the rest of
+// a game's painting.
+void TestSpeedButton::greyedLookKeptUntilGlyphChanges()
+{
+    CountingStyle style;
+    TSpeedButton button;
+    button.setStyle(&style);
+    button.resize(kFace, kFace);
+    button.setGlyph(fixtureGlyph());
+    for (int game = 0; game < 3; ++game) {
+        button.setEnabled(false);
+        button.grab();
+        button.grab();
+        button.setEnabled(true);
+        button.grab();
+    }
+    QCOMPARE(style.greyed, 1);
+
+    button.setGlyph(fixtureGlyph());
+    button.setEnabled(false);
+    button.grab();
+    QCOMPARE(style.greyed, 2);
+}
+
+// The button keeps its drawn looks; each must give way when what it shows changes, or a throw
+// button would look usable while disabled, or pressed after the press.
+void TestSpeedButton::lookFollowsEveryChange()
+{
+    TSpeedButton button;
+    Look look;
+    look.apply(button);
+    const QList<std::function<void(Look&)>> changes = {
+        [](Look& l) { l.enabled = false; },
+        [](Look& l) { l.enabled = true; },
+        [](Look& l) { l.down = true; },
+        [](Look& l) { l.down = false; },
+        [](Look& l) { l.face = Qt::darkCyan; },
+        [](Look& l) { l.enabled = false; },
+        [](Look& l) { l.plainGlyph = true; },
+        [](Look& l) { l.enabled = true; },
+    };
+    QCOMPARE(button.grab().toImage(), look.drawn());
+    for (int i = 0; i < changes.size(); ++i) {
+        const Look before = look;
+        changes[i](look);
+        look.apply(button, &before);
+        QVERIFY2(button.grab().toImage() == look.drawn(), qPrintable(QString::number(i)));
+    }
 }
 
 // Between games the throw buttons are disabled; a click then must not play a game.
