@@ -10,6 +10,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 QByteArray ToWindows1250(const QString& text)
 {
     QStringEncoder encoder("windows-1250");
@@ -52,10 +56,9 @@ constexpr auto kCharacters = [] {
 }();
 
 // Writes one character for each of the `size` bytes to `out`.
-void decodeWindows1250(const char* bytes, qsizetype size, char16_t* out)
+void decodeScalar(const unsigned char* in, qsizetype size, char16_t* out)
 {
     constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes);
     qsizetype i = 0;
     // Runs of ASCII are widened as they stand, eight bytes at a time.
     for (; i + 8 <= size; i += 8) {
@@ -71,6 +74,55 @@ void decodeWindows1250(const char* bytes, qsizetype size, char16_t* out)
     }
     for (; i < size; ++i)
         out[i] = kCharacters[in[i]];
+}
+
+#if defined(__x86_64__)
+// The same, 32 bytes at a time where the processor has 512-bit word shuffles: the upper half's
+// 128 characters sit in four registers, and each byte picks its character from them with two
+// shuffles, so a chat flood decodes at memory speed whatever its mix of letters.
+__attribute__((target("avx512f,avx512bw"))) void decodeWide(const unsigned char* in,
+                                                            qsizetype size, char16_t* out)
+{
+    const __m512i upper0 = _mm512_loadu_si512(kUpperHalf);      // 80..9F
+    const __m512i upper1 = _mm512_loadu_si512(kUpperHalf + 32); // A0..BF
+    const __m512i upper2 = _mm512_loadu_si512(kUpperHalf + 64); // C0..DF
+    const __m512i upper3 = _mm512_loadu_si512(kUpperHalf + 96); // E0..FF
+    const __m512i highBit = _mm512_set1_epi16(0x80);
+    const __m512i secondPair = _mm512_set1_epi16(0x40);
+    qsizetype i = 0;
+    for (; i + 32 <= size; i += 32) {
+        const __m512i bytes =
+            _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)));
+        const __mmask32 high = _mm512_test_epi16_mask(bytes, highBit);
+        __m512i characters = bytes;
+        if (high) {
+            // Each shuffle takes its index from the low six bits: 80..BF, then C0..FF.
+            const __m512i first = _mm512_permutex2var_epi16(upper0, bytes, upper1);
+            const __m512i second = _mm512_permutex2var_epi16(upper2, bytes, upper3);
+            const __mmask32 inSecond = _mm512_test_epi16_mask(bytes, secondPair);
+            characters = _mm512_mask_blend_epi16(
+                high, bytes, _mm512_mask_blend_epi16(inSecond, first, second));
+        }
+        _mm512_storeu_si512(out + i, characters);
+    }
+    decodeScalar(in + i, size - i, out + i);
+}
+
+bool hasWideShuffles()
+{
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return has;
+}
+#endif
+
+void decodeWindows1250(const char* bytes, qsizetype size, char16_t* out)
+{
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+#if defined(__x86_64__)
+    if (size >= 32 && hasWideShuffles())
+        return decodeWide(in, size, out);
+#endif
+    decodeScalar(in, size, out);
 }
 
 } // namespace

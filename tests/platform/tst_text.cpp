@@ -13,6 +13,7 @@ private slots:
     void strToInt_data();
     void strToInt();
     void windows1250RoundTrip();
+    void everyByteDecodesAnywhere();
 };
 
 // Every number the windows read goes through here; the match length and the port among them.
@@ -65,6 +66,31 @@ void TestText::windows1250RoundTrip()
     QCOMPARE(bytes, QByteArray::fromHex("437A792063686365737A20726F7A706F637AB9632067"
                                         "72EA203F"));
     QCOMPARE(FromWindows1250(bytes), invitation);
+}
+
+// Long pieces decode in blocks, short ones and the ends of long ones byte by byte: each byte must
+// give the same character in every position of a block and outside one. The code page's own
+// letters and an undefined byte are pinned, so that both ways cannot go wrong together.
+void TestText::everyByteDecodesAnywhere()
+{
+    QByteArray every(256, Qt::Uninitialized);
+    for (int byte = 0; byte < 256; ++byte)
+        every[byte] = char(byte);
+    QString characters;
+    for (int byte = 0; byte < 256; ++byte)
+        characters += FromWindows1250(every.mid(byte, 1));
+    QCOMPARE(characters.at(0x41), QChar(u'A'));
+    QCOMPARE(characters.at(0x81), QChar(0x0081));
+    QCOMPARE(characters.at(0x9C), QChar(u'ś'));
+    QCOMPARE(characters.at(0xB9), QChar(u'ą'));
+    QCOMPARE(characters.at(0xFF), QChar(0x02D9));
+
+    // Every shift of the bytes against the blocks, and a tail of each length.
+    for (int shift = 0; shift < 33; ++shift) {
+        const QByteArray bytes = every.mid(256 - shift) + every + every.left(shift);
+        const QString expected = characters.mid(256 - shift) + characters + characters.left(shift);
+        QCOMPARE(FromWindows1250(bytes), expected);
+    }
 }
 
 QTEST_MAIN(TestText)
