@@ -128,7 +128,7 @@ int main(int argc, char* argv[])
                 measured, mebibytes, baseline, repetitions);
     std::printf("the same flood read by the socket layer alone, no chat list: %.2f ms\n",
                 median(layerOnly));
-    std::printf("BENCH timer-lateness-flood ratio=%.2f target=<=5ms-absolute "
+    std::printf("BENCH timer-lateness-flood ratio=%.2f target=flood-ms<=5 "
                 "baseline=\"same timer, no traffic\" flood-ms=%.2f quiet-ms=%.2f\n",
                 measured / qMax(baseline, 0.01), measured, baseline);
     return 0;
