@@ -5,10 +5,13 @@
 #include "Forms.h"
 #include "Text.h"
 
+#include "TralikonIcon.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMessageBox>
 
@@ -78,6 +81,22 @@ int showMessageBox(const QString& text, const QString& caption, int flags)
     }
 }
 
+// Built from pixels compiled in: reading an image file, whatever its format, loads every image
+// plugin Qt has, which costs start-up more than the icon is worth.
+QIcon applicationIcon()
+{
+    QImage image(kApplicationIconSize, kApplicationIconSize, QImage::Format_ARGB32);
+    const char* pixel = kApplicationIconPixels;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x, ++pixel) {
+            const int index = *pixel <= '9' ? *pixel - '0' : *pixel - 'A' + 10;
+            line[x] = *pixel == '.' ? 0 : kApplicationIconPalette[index];
+        }
+    }
+    return QIcon(QPixmap::fromImage(image));
+}
+
 } // namespace
 
 QString errorBoxText(const QString& message)
@@ -97,7 +116,7 @@ TApplication::TApplication() : m_title(defaultTitle()), m_presenter(showMessageB
     // Hiding every window is not the end here: only Terminate ends the application.
     QApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::setDesktopFileName(QStringLiteral("tralikon"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tralikon/Tralikon.ico")));
+    QApplication::setWindowIcon(applicationIcon());
 }
 
 TApplication::~TApplication()

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 
@@ -78,11 +79,16 @@ private slots:
         QCOMPARE(m_app->application.Title(), QStringLiteral("platform_tst_application"));
     }
 
-    // The window icon every window shows: the 32 x 32 picture compiled into the program.
+    // The window icon every window shows: compiled in as pixels, it is the picture of
+    // Tralikon.ico pixel for pixel, transparent where the icon's mask is.
     void setsTheApplicationIcon()
     {
         const QIcon icon = QApplication::windowIcon();
         QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
+        const QImage ico(QStringLiteral(TRALIKON_SOURCE_ASSETS "/Tralikon.ico"));
+        QCOMPARE(ico.size(), QSize(32, 32));
+        QCOMPARE(icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 ico.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
 
     // Terminate only posts the quit: the running handler goes on, already terminated, and the
