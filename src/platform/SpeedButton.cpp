@@ -41,6 +41,7 @@ TSpeedButton::TSpeedButton(QWidget* parent) : QAbstractButton(parent)
 
 void TSpeedButton::setGlyph(const QPixmap& glyph)
 {
+    m_glyphFile.clear();
     m_glyph = withTransparentBackground(glyph);
     m_disabledGlyph = QPixmap();
     forgetFaces();
@@ -50,12 +51,54 @@ void TSpeedButton::setGlyph(const QPixmap& glyph)
 
 void TSpeedButton::setGlyph2x(const QPixmap& glyph)
 {
+    m_glyph2xFile.clear();
     m_glyph2x = withTransparentBackground(glyph);
     // Drawn in the place of the plain glyph whatever the file's name told the reader.
     m_glyph2x.setDevicePixelRatio(2);
     m_disabledGlyph2x = QPixmap();
     forgetFaces();
     update();
+}
+
+void TSpeedButton::setGlyph(const QString& fileName)
+{
+    m_glyphFile = fileName;
+    if (isVisible())
+        readGlyphFiles();
+}
+
+void TSpeedButton::setGlyph2x(const QString& fileName)
+{
+    m_glyph2xFile = fileName;
+    if (isVisible())
+        readGlyphFiles();
+}
+
+QPixmap TSpeedButton::glyph() const
+{
+    const_cast<TSpeedButton*>(this)->readGlyphFiles();
+    return m_glyph;
+}
+
+QPixmap TSpeedButton::glyph2x() const
+{
+    const_cast<TSpeedButton*>(this)->readGlyphFiles();
+    return m_glyph2x;
+}
+
+void TSpeedButton::readGlyphFiles()
+{
+    if (!m_glyphFile.isNull())
+        setGlyph(QPixmap(m_glyphFile));
+    if (!m_glyph2xFile.isNull())
+        setGlyph2x(QPixmap(m_glyph2xFile));
+}
+
+bool TSpeedButton::event(QEvent* event)
+{
+    if (event->type() == QEvent::Paint)
+        readGlyphFiles();
+    return QAbstractButton::event(event);
 }
 
 void TSpeedButton::setKeys(const QStringList& keys)
@@ -77,6 +120,7 @@ void TSpeedButton::setKeys(const QStringList& keys)
 
 QSize TSpeedButton::sizeHint() const
 {
+    const_cast<TSpeedButton*>(this)->readGlyphFiles();
     QStyleOptionButton option;
     option.initFrom(this);
     return style()->sizeFromContents(QStyle::CT_PushButton, &option,

@@ -18,10 +18,14 @@ public:
     explicit TSpeedButton(QWidget* parent = nullptr);
 
     void setGlyph(const QPixmap& glyph);
-    QPixmap glyph() const { return m_glyph; }
+    QPixmap glyph() const;
     // The same glyph at twice the pixels in each direction.
     void setGlyph2x(const QPixmap& glyph);
-    QPixmap glyph2x() const { return m_glyph2x; }
+    QPixmap glyph2x() const;
+    // The glyphs from image files, read when the button is first painted, measured or asked for
+    // its glyph: a window built hidden decodes none of them.
+    void setGlyph(const QString& fileName);
+    void setGlyph2x(const QString& fileName);
 
     // Keys that click the button while its window is active and the button enabled, each the
     // text of one key sequence ("K", "1"). The click is made at once, as a mouse click is.
@@ -33,6 +37,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void drawFace(QPainter& painter, const QStyleOptionButton& option);
@@ -64,6 +69,10 @@ private:
     // between the two on every game. A new glyph, style or palette empties both.
     Face m_enabledFace;
     Face m_disabledFace;
+    void readGlyphFiles();
+    // Glyph files not read yet.
+    QString m_glyphFile;
+    QString m_glyph2xFile;
     QStringList m_keys;
     QShortcut* m_shortcut = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -104,6 +105,7 @@ private slots:
     void disabledLookFollowsNewGlyph();
     void greyedLookKeptUntilGlyphChanges();
     void lookFollowsEveryChange();
+    void glyphFromFileIsReadWhenNeeded();
     void disabledIgnoresClicks();
     void clickLeavesFocusAlone();
     void keysClickAtOnceWhileEnabled_data();
@@ -217,6 +219,37 @@ void TestSpeedButton::lookFollowsEveryChange()
         look.apply(button, &before);
         QVERIFY2(button.grab().toImage() == look.drawn(), qPrintable(QString::number(i)));
     }
+}
+
+// The windows name their glyphs by file and the file is read only when needed; a button painted
+// (here without ever being shown), measured or asked before that must still have the glyph, and
+// a picture given later must not be replaced by the file.
+void TestSpeedButton::glyphFromFileIsReadWhenNeeded()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("glyph.bmp"));
+    QVERIFY(fixtureGlyph().save(file, "BMP"));
+
+    TSpeedButton painted;
+    painted.resize(kFace, kFace);
+    painted.setGlyph(file);
+    QCOMPARE(painted.grab().toImage().convertToFormat(QImage::Format_RGB32), drawn(true, true));
+
+    TSpeedButton asked;
+    asked.setGlyph(file);
+    asked.setGlyph2x(file);
+    QCOMPARE(asked.sizeHint(), [] {
+        TSpeedButton given;
+        given.setGlyph(fixtureGlyph());
+        return given.sizeHint();
+    }());
+    QCOMPARE(asked.glyph2x().size(), QSize(kGlyph, kGlyph));
+
+    TSpeedButton replaced;
+    replaced.resize(kFace, kFace);
+    replaced.setGlyph(file);
+    replaced.setGlyph(QPixmap());
+    QCOMPARE(replaced.grab().toImage().convertToFormat(QImage::Format_RGB32), drawn(false, true));
 }
 
 // Between games the throw buttons are disabled; a click then must not play a game.
