@@ -108,7 +108,25 @@ __attribute__((target("avx512f,avx512bw"))) void decodeWide(const unsigned char*
     decodeScalar(in + i, size - i, out + i);
 }
 
-bool hasWideShuffles()
+__attribute__((target("avx512f,avx512bw"))) qsizetype firstZeroWide(const char16_t* text,
+                                                                     qsizetype size)
+{
+    qsizetype i = 0;
+    for (; i + 32 <= size; i += 32) {
+        const __mmask32 zeros =
+            _mm512_cmpeq_epi16_mask(_mm512_loadu_si512(text + i), _mm512_setzero_si512());
+        if (zeros)
+            return i + __builtin_ctz(zeros);
+    }
+    for (; i < size; ++i) {
+        if (text[i] == 0)
+            return i;
+    }
+    return -1;
+}
+
+// 512-bit registers with 16-bit lanes (AVX-512 F and BW), asked of the processor once.
+bool hasWideRegisters()
 {
     static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
     return has;
@@ -119,13 +137,22 @@ void decodeWindows1250(const char* bytes, qsizetype size, char16_t* out)
 {
     const auto* in = reinterpret_cast<const unsigned char*>(bytes);
 #if defined(__x86_64__)
-    if (size >= 32 && hasWideShuffles())
+    if (size >= 32 && hasWideRegisters())
         return decodeWide(in, size, out);
 #endif
     decodeScalar(in, size, out);
 }
 
 } // namespace
+
+qsizetype firstZero(QStringView text)
+{
+#if defined(__x86_64__)
+    if (text.size() >= 32 && hasWideRegisters())
+        return firstZeroWide(text.utf16(), text.size());
+#endif
+    return text.indexOf(QChar(u'\0'));
+}
 
 QString FromWindows1250(const QByteArray& bytes)
 {

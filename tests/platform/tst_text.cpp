@@ -14,6 +14,7 @@ private slots:
     void strToInt();
     void windows1250RoundTrip();
     void everyByteDecodesAnywhere();
+    void firstZeroAnywhere();
 };
 
 // Every number the windows read goes through here; the match length and the port among them.
@@ -90,6 +91,23 @@ void TestText::everyByteDecodesAnywhere()
         const QByteArray bytes = every.mid(256 - shift) + every + every.left(shift);
         const QString expected = characters.mid(256 - shift) + characters + characters.left(shift);
         QCOMPARE(FromWindows1250(bytes), expected);
+    }
+}
+
+// A piece from the wire ends at its first zero: wherever the zero stands in a long text (in a
+// block, at a block's edge, in the tail), and only the first counts.
+void TestText::firstZeroAnywhere()
+{
+    const QString letters = QStringLiteral("Zażółć gęślą jaźń, gramy dalej? Zażółć gęślą jaźń!!");
+    QCOMPARE(firstZero(letters), -1);
+    QCOMPARE(firstZero(QStringView()), -1);
+    for (qsizetype at = 0; at < letters.size(); ++at) {
+        QString text = letters;
+        text[at] = QChar(u'\0');
+        if (at + 2 < text.size())
+            text[at + 2] = QChar(u'\0');
+        text[letters.size() - 1] = QChar(u'\0');
+        QCOMPARE(firstZero(text), at);
     }
 }
 
