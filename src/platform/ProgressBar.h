@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QPixmap>
+#include <QImage>
 #include <QProgressBar>
 #include <QStyle>
 
@@ -39,6 +39,9 @@ private:
     void clampPosition(qint64 position);
     void updateDisplay();
     void drawFace(QPainter& painter, const QStyleOptionProgressBar& option) const;
+    void drawContents(QPainter& painter, const QStyleOptionProgressBar& option) const;
+    QImage newFace(QSize pixels) const;
+    void startLikeBar(QPainter& painter) const;
 
     // Everything a drawn bar depends on.
     struct FaceKey {
@@ -59,8 +62,9 @@ private:
     };
     struct Face {
         FaceKey key;
-        QPixmap pixmap;
+        QImage image;
     };
+    bool growFilledFace(const FaceKey& key, const QStyleOptionProgressBar& option);
     // The empty look and the last filled one: a match moves between the two.
     Face m_emptyFace;
     Face m_filledFace;
