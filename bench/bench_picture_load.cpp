@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Loading the computer's picture as every game does: TImage::loadFromFile reads the 73x73 BMP
-// afresh and checks and decodes it, against a baseline measured in the same run, decoding the
-// same bytes already in memory with QImage::loadFromData. Prints the median time per load of
-// each and the ratio; asserts nothing about time.
+// afresh, by its bare name from the working directory with a data folder set as the game sets
+// one, and checks and decodes it, against a baseline measured in the same run, decoding the same
+// bytes already in memory with QImage::loadFromData. Prints the median time per load of each and
+// the ratio; asserts nothing about time. A detail line gives the load of an installed game
+// started elsewhere, whose picture comes from the data folder.
 //
 //   TRALIKON_BENCH_LOADS  loads per run (default 2000)
 //   TRALIKON_BENCH_REPS   runs of each kind, interleaved (default 5)
@@ -10,10 +12,13 @@
 #include "BenchSupport.h"
 
 #include "platform/Image.h"
+#include "platform/Installation.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,36 +43,58 @@ int main(int argc, char* argv[])
     }
     const QByteArray bytes = file.readAll();
 
+    const QString name = QStringLiteral("Kamien.bmp");
+    const QTemporaryDir elsewhere;
+    SetDataFolder(directory);
+    const auto loadFrom = [&](const QString& workingDirectory, TImage& image) {
+        QDir::setCurrent(workingDirectory);
+        image.loadFromFile(name);
+    };
+
     TImage image;
-    image.loadFromFile(path);
+    TImage installed;
+    loadFrom(elsewhere.path(), installed);
+    loadFrom(directory, image);
     QImage decoded;
-    if (!decoded.loadFromData(bytes, "BMP") || image.picture() != decoded) {
-        std::fprintf(stderr, "the two ways give different pictures\n");
+    if (!decoded.loadFromData(bytes, "BMP") || image.picture() != decoded ||
+        installed.picture() != decoded) {
+        std::fprintf(stderr, "the ways give different pictures\n");
         return 1;
     }
 
     std::vector<double> fromFile;
+    std::vector<double> fromDataFolder;
     std::vector<double> fromMemory;
     for (int r = 0; r < repetitions; ++r) {
         QElapsedTimer clock;
         clock.start();
         for (int i = 0; i < loads; ++i)
-            image.loadFromFile(path);
+            image.loadFromFile(name);
         fromFile.push_back(clock.nsecsElapsed() / 1e3 / loads);
 
         clock.restart();
         for (int i = 0; i < loads; ++i)
             decoded.loadFromData(bytes, "BMP");
         fromMemory.push_back(clock.nsecsElapsed() / 1e3 / loads);
+
+        QDir::setCurrent(elsewhere.path());
+        clock.restart();
+        for (int i = 0; i < loads; ++i)
+            installed.loadFromFile(name);
+        fromDataFolder.push_back(clock.nsecsElapsed() / 1e3 / loads);
+        QDir::setCurrent(directory);
     }
 
     const double ours = median(fromFile);
     const double baseline = median(fromMemory);
+    const double installedLoad = median(fromDataFolder);
     std::printf("picture load: %s (%lld bytes, %dx%d), %d loads a run, median of %d\n",
                 qPrintable(path), qint64(bytes.size()), decoded.width(), decoded.height(), loads,
                 repetitions);
     std::printf("  %-36s %8.1f us\n", "QImage::loadFromData (baseline)", baseline);
     std::printf("  %-36s %8.1f us\n", "TImage::loadFromFile (the game's)", ours);
+    std::printf("  %-36s %8.1f us (ratio %.3f)\n", "  the same from the data folder", installedLoad,
+                installedLoad / baseline);
     std::printf("ratio ours/baseline (time per load): %.3f\n", ours / baseline);
     std::printf("BENCH picture-load ratio=%.3f target=<=1.2 baseline=\"QImage::loadFromData on "
                 "the same bytes\"\n",

@@ -2,16 +2,15 @@
 #include "Image.h"
 
 #include "Accessibility.h"
+#include "Bitmap.h"
 #include "Exceptions.h"
 #include "Installation.h"
 
 #include <QAccessible>
 #include <QFile>
 #include <QPainter>
-#include <QtEndian>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,21 +26,25 @@ namespace {
 // The file's descriptor, closed on every way out.
 class OpenFile {
 public:
-    explicit OpenFile(const QString& fileName)
-        : m_fd(::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC))
-    {
-    }
+    explicit OpenFile(const QString& fileName) : m_fd(openReadOnly(fileName)) {}
     ~OpenFile()
     {
         if (m_fd >= 0)
             ::close(m_fd);
     }
+    // Only after a failed open: there is no descriptor to close.
+    void reopen(const QString& fileName) { m_fd = openReadOnly(fileName); }
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
 
     int fd() const { return m_fd; }
 
 private:
+    static int openReadOnly(const QString& fileName)
+    {
+        return ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    }
+
     int m_fd;
 };
 
@@ -79,59 +82,6 @@ QByteArray readBounded(int fd, qint64 length)
     return data;
 }
 
-template <class T> qint64 field(const QByteArray& data, qsizetype offset)
-{
-    return qFromLittleEndian<T>(data.constData() + offset);
-}
-
-// Qt's reader accepts a bitmap whose pixel rows stop short and leaves the missing rows unset, so
-// the length that the headers promise is checked first. Anything else that is wrong with the
-// headers is left to the reader.
-bool holdsAllPixels(const QByteArray& data)
-{
-    constexpr qsizetype kFileHeader = 14;
-    if (data.size() < kFileHeader + 4)
-        return false;
-    const qint64 pixelsOffset = field<quint32>(data, 10);
-    const qint64 infoSize = field<quint32>(data, kFileHeader);
-
-    qint64 width = 0;
-    qint64 height = 0;
-    qint64 bitsPerPixel = 0;
-    qint64 compression = 0;
-    qint64 imageSize = 0;
-    if (infoSize == 12) { // OS/2 core header
-        if (data.size() < kFileHeader + 12)
-            return false;
-        width = field<quint16>(data, 18);
-        height = field<quint16>(data, 20);
-        bitsPerPixel = field<quint16>(data, 24);
-    } else {
-        if (infoSize < 40 || data.size() < kFileHeader + 40)
-            return false;
-        width = field<qint32>(data, 18);
-        // The reader refuses a negative width too; here it would overflow the sums below.
-        if (width < 0)
-            return false;
-        height = std::abs(field<qint32>(data, 22));
-        bitsPerPixel = field<quint16>(data, 28);
-        compression = field<quint32>(data, 30);
-        imageSize = field<quint32>(data, 34);
-    }
-
-    constexpr qint64 kRgb = 0;
-    constexpr qint64 kBitFields = 3;
-    qint64 pixelBytes = imageSize;
-    if (compression == kRgb || compression == kBitFields) {
-        const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
-        // Checked before the product, which could otherwise overflow for absurd dimensions.
-        if (height > 0 && rowBytes > data.size())
-            return false;
-        pixelBytes = rowBytes * height;
-    }
-    return pixelsOffset + pixelBytes <= data.size();
-}
-
 } // namespace
 
 TImage::TImage(QWidget* parent) : QWidget(parent)
@@ -152,8 +102,16 @@ void TImage::setVisible(bool visible)
 void TImage::loadFromFile(const QString& fileName)
 {
     // Plain system calls: on a virtual machine each costs microseconds, and every game loads a
-    // picture, so this reads with the fewest. A folder opens, but is no file.
-    const OpenFile file(DataFilePath(fileName));
+    // picture, so this reads with the fewest. The name is opened as given first, and only when
+    // that fails is the data folder tried (DataFilePath): no look-up before the open, and none
+    // after an open that found nothing. A folder opens, but is no file.
+    OpenFile file(fileName);
+    if (file.fd() < 0) {
+        const QString fallback =
+            errno == ENOENT ? DataFilePathWhenMissing(fileName) : DataFilePath(fileName);
+        if (fallback != fileName)
+            file.reopen(fallback);
+    }
     struct stat status = {};
     if (file.fd() < 0 || ::fstat(file.fd(), &status) != 0 || S_ISDIR(status.st_mode))
         throw EFOpenError(QStringLiteral("Cannot open file ") + fileName);
@@ -162,8 +120,9 @@ void TImage::loadFromFile(const QString& fileName)
 
     if (!data.startsWith("BM") || !holdsAllPixels(data))
         invalidBitmap();
-    QImage image;
-    if (!image.loadFromData(data, "BMP"))
+    // The game's own pictures need none of the reader's general machinery.
+    QImage image = decodePlainBitmap(data);
+    if (image.isNull() && !image.loadFromData(data, "BMP"))
         invalidBitmap();
 
     m_picture = image;

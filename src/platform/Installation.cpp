@@ -30,7 +30,12 @@ QString DataFolder()
 QString DataFilePath(const QString& fileName)
 {
     // The working directory comes first: a player swaps pictures by putting their own there.
-    if (dataFolder().isEmpty() || fileName.contains(u'/') || QFileInfo::exists(fileName))
+    return QFileInfo::exists(fileName) ? fileName : DataFilePathWhenMissing(fileName);
+}
+
+QString DataFilePathWhenMissing(const QString& fileName)
+{
+    if (dataFolder().isEmpty() || fileName.contains(u'/'))
         return fileName;
     // Missing there too, the open fails and the error names the file as the game does.
     return QDir(dataFolder()).filePath(fileName);

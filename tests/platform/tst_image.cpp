@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Raised.h"
 
+#include "platform/Bitmap.h"
 #include "platform/Exceptions.h"
 #include "platform/Image.h"
 
@@ -11,13 +12,14 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
 namespace {
 
-// A bottom-up 32-bit bitmap of one colour, laid out as the game's pictures are.
-QByteArray bitmap(int width, int height, QRgb colour)
+QByteArray saved(const QImage& image)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -25,9 +27,72 @@ QByteArray bitmap(int width, int height, QRgb colour)
     return bytes;
 }
 
+// A bottom-up 24-bit bitmap of one colour, laid out as the game's pictures are.
+QByteArray bitmap(int width, int height, QRgb colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return saved(image);
+}
+
 template <class T> void setField(QByteArray& bytes, int offset, T value)
 {
     qToLittleEndian(value, bytes.data() + offset);
+}
+
+// An uncompressed bitmap with the plain information header, bottom-up for a positive height. No
+// two neighbouring bytes of its rows are equal, padding included, so a channel, a row or a
+// padding byte taken from the wrong place shows in the picture.
+QByteArray plainBitmap(int bitsPerPixel, int width, int height)
+{
+    const int pixelBytes = (width * bitsPerPixel + 31) / 32 * 4 * std::abs(height);
+    QByteArray bytes(54, '\0');
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    setField<quint32>(bytes, 2, 54 + pixelBytes);
+    setField<quint32>(bytes, 10, 54);
+    setField<quint32>(bytes, 14, 40);
+    setField<qint32>(bytes, 18, width);
+    setField<qint32>(bytes, 22, height);
+    setField<quint16>(bytes, 26, 1);
+    setField<quint16>(bytes, 28, quint16(bitsPerPixel));
+    setField<quint32>(bytes, 34, pixelBytes);
+    setField<qint32>(bytes, 38, 3780);
+    setField<qint32>(bytes, 42, 2835);
+    for (int i = 0; i < pixelBytes; ++i)
+        bytes.append(char(i * 37 + 11));
+    return bytes;
+}
+
+// Where two pictures differ in anything a caller can see: format, size, resolution or a byte of
+// a row, the unused byte of a 32-bit pixel included. Empty when they are the same.
+QString difference(const QImage& ours, const QImage& reader)
+{
+    if (ours.format() != reader.format() || ours.size() != reader.size())
+        return QStringLiteral("format %1 %2x%3, the reader's %4 %5x%6")
+            .arg(ours.format())
+            .arg(ours.width())
+            .arg(ours.height())
+            .arg(reader.format())
+            .arg(reader.width())
+            .arg(reader.height());
+    if (ours.dotsPerMeterX() != reader.dotsPerMeterX() ||
+        ours.dotsPerMeterY() != reader.dotsPerMeterY())
+        return QStringLiteral("resolution");
+    if (ours.colorTable() != reader.colorTable())
+        return QStringLiteral("colour table");
+    const qsizetype rowBytes = (qsizetype(ours.width()) * ours.depth() + 7) / 8;
+    for (int y = 0; y < ours.height(); ++y) {
+        if (std::memcmp(ours.constScanLine(y), reader.constScanLine(y), size_t(rowBytes)) != 0)
+            return QStringLiteral("row %1").arg(y);
+    }
+    return QString();
+}
+
+QByteArray pictureFile(const QString& name)
+{
+    QFile file(qEnvironmentVariable("TRALIKON_PICTURES_DIR") + u'/' + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -43,6 +108,8 @@ private slots:
     void missingFileRaisesOpenErrorAndKeepsPicture();
     void invalidContentRaisesAndKeepsPicture_data();
     void invalidContentRaisesAndKeepsPicture();
+    void picturesAreTheReadersOwn_data();
+    void picturesAreTheReadersOwn();
     void fileIsReadAfreshEveryTime();
     void fileSizeIsBounded_data();
     void fileSizeIsBounded();
@@ -156,6 +223,130 @@ void TestImage::invalidContentRaisesAndKeepsPicture()
              QStringLiteral("Bitmap image is not valid"));
     QCOMPARE(image.picture().size(), QSize(8, 8));
     QCOMPARE(QColor(image.picture().pixel(0, 0)), QColor(0, 200, 0));
+}
+
+// The direct decoding of the common forms must give exactly the reader's picture, and what the
+// reader is left to judge must come out as it always did: the same pictures, the same refusals.
+void TestImage::picturesAreTheReadersOwn_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("direct");
+    QTest::addColumn<bool>("accepted");
+
+    const auto withOffset = [](QByteArray bytes, quint32 offset) {
+        setField<quint32>(bytes, 10, offset);
+        return bytes;
+    };
+    const auto withResolution = [](QByteArray bytes, qint32 x, qint32 y) {
+        setField<qint32>(bytes, 38, x);
+        setField<qint32>(bytes, 42, y);
+        return bytes;
+    };
+    const auto withField = [](QByteArray bytes, int offset, quint32 value) {
+        setField<quint32>(bytes, offset, value);
+        return bytes;
+    };
+    QByteArray gap = withOffset(plainBitmap(24, 3, 2), 60);
+    gap.insert(54, QByteArray(6, '\x5a'));
+    QByteArray planes = plainBitmap(24, 3, 2);
+    setField<quint16>(planes, 26, 2);
+    // The version 4 header: the plain one, then the colour masks and the colour space.
+    const auto withLargerHeader = [](QByteArray bytes, quint32 alphaMask) {
+        QByteArray more(68, '\0');
+        setField<quint32>(more, 0, 0x00ff0000);
+        setField<quint32>(more, 4, 0x0000ff00);
+        setField<quint32>(more, 8, 0x000000ff);
+        setField<quint32>(more, 12, alphaMask);
+        bytes.insert(54, more);
+        setField<quint32>(bytes, 10, 122);
+        setField<quint32>(bytes, 14, 108);
+        return bytes;
+    };
+    QImage indexed(5, 3, QImage::Format_Indexed8);
+    indexed.setColorCount(20);
+    for (int i = 0; i < 20; ++i)
+        indexed.setColor(i, qRgb(i * 12, 255 - i, i));
+    for (int i = 0; i < 15; ++i)
+        indexed.setPixel(i % 5, i / 5, uint(i));
+
+    for (const char* name : {"Kamien.bmp", "Papier.bmp", "Nozyce.bmp"}) {
+        const QByteArray picture = pictureFile(QString::fromLatin1(name));
+        QVERIFY2(!picture.isEmpty(), name);
+        QTest::newRow(name) << picture << true << true;
+    }
+    QTest::newRow("24-bit, rows padded") << plainBitmap(24, 73, 5) << true << true;
+    // The last pixel ends the file: its three bytes must not be read as four.
+    QTest::newRow("24-bit, rows unpadded") << plainBitmap(24, 4, 3) << true << true;
+    QTest::newRow("24-bit, 1x1") << plainBitmap(24, 1, 1) << true << true;
+    QTest::newRow("24-bit, one row") << plainBitmap(24, 7, 1) << true << true;
+    QTest::newRow("24-bit, one column") << plainBitmap(24, 1, 5) << true << true;
+    QTest::newRow("24-bit, top-down") << plainBitmap(24, 5, -3) << true << true;
+    QTest::newRow("32-bit, unused byte set") << plainBitmap(32, 3, 2) << true << true;
+    QTest::newRow("32-bit, top-down") << plainBitmap(32, 2, -3) << true << true;
+    QTest::newRow("32-bit, one column") << plainBitmap(32, 1, 4) << true << true;
+    QTest::newRow("gap before the pixels") << gap << true << true;
+    QTest::newRow("bytes after the pixels") << plainBitmap(24, 3, 2) + "trailer" << true << true;
+    // The reader then starts at the end of the headers.
+    QTest::newRow("offset inside the headers")
+        << withOffset(plainBitmap(24, 3, 2), 0) << true << true;
+    // Counted from the offset the rows would all be there, but the reader starts later, and
+    // would leave the last row unset.
+    QTest::newRow("offset inside the headers, rows short")
+        << withOffset(plainBitmap(24, 3, 2), 0).chopped(4) << false << false;
+    QTest::newRow("offset past the end")
+        << withOffset(plainBitmap(24, 3, 2), 1000) << false << false;
+    QTest::newRow("rows one byte short") << plainBitmap(24, 3, 2).chopped(1) << false << false;
+    QTest::newRow("32-bit, rows one byte short")
+        << plainBitmap(32, 3, 2).chopped(1) << false << false;
+    QTest::newRow("no resolution") << withResolution(plainBitmap(24, 3, 2), 0, 0) << true << true;
+    QTest::newRow("negative resolution")
+        << withResolution(plainBitmap(32, 3, 2), -5, 7) << true << true;
+    QTest::newRow("no rows") << plainBitmap(24, 3, 0) << false << false;
+    QTest::newRow("height out of range")
+        << withField(plainBitmap(24, 3, 2), 22, 0x80000000u) << false << false;
+    QTest::newRow("two planes") << planes << false << false;
+    // Left to the reader, which takes them as it always did.
+    QTest::newRow("16-bit") << plainBitmap(16, 3, 2) << false << true;
+    QTest::newRow("8-bit with colour table") << saved(indexed) << false << true;
+    QTest::newRow("24-bit, larger header")
+        << withLargerHeader(plainBitmap(24, 3, 2), 0) << false << true;
+    QTest::newRow("32-bit, larger header with alpha mask")
+        << withLargerHeader(plainBitmap(32, 3, 2), 0xff000000) << false << true;
+    QTest::newRow("24-bit run-length") << withField(plainBitmap(24, 3, 2), 30, 1) << false << false;
+    // The reader would look for the pixels past the end of the file, and leave every row unset.
+    QTest::newRow("larger header claimed, not there")
+        << withField(plainBitmap(24, 3, 2), 14, 108) << false << false;
+}
+
+void TestImage::picturesAreTheReadersOwn()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, direct);
+    QFETCH(bool, accepted);
+
+    QImage reader;
+    const bool readerAccepts = reader.loadFromData(content, "BMP");
+    // From a buffer of exactly the file's size, so that a read past its end shows under the
+    // address sanitizer.
+    const std::vector<char> exact(content.cbegin(), content.cend());
+    const QImage decoded = decodePlainBitmap(QByteArrayView(exact.data(), qsizetype(exact.size())));
+    QCOMPARE(!decoded.isNull(), direct);
+    if (direct) {
+        QVERIFY(readerAccepts);
+        QCOMPARE(difference(decoded, reader), QString());
+    }
+
+    write(QStringLiteral("Kamien.bmp"), content);
+    TImage image;
+    const QString error =
+        raised<EInvalidGraphic>([&] { image.loadFromFile(QStringLiteral("Kamien.bmp")); });
+    if (accepted) {
+        QCOMPARE(error, QString());
+        QCOMPARE(difference(image.picture(), reader), QString());
+    } else {
+        QCOMPARE(error, QStringLiteral("Bitmap image is not valid"));
+        QVERIFY(!image.hasPicture());
+    }
 }
 
 // A picture replaced on disk during a run must show at the next game: nothing is cached.

@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: MIT
+#include "Bitmap.h"
+
+#include <QImageReader>
+#include <QtEndian>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr qint64 kFileHeader = 14;
+constexpr qint64 kCoreInfo = 12; // the OS/2 information header
+constexpr qint64 kPlainInfo = 40;
+constexpr qint64 kV4Info = 108; // and larger ones carry their colour masks inside
+constexpr qint64 kRgb = 0;
+constexpr qint64 kBitFields = 3;
+
+template <class T> qint64 field(QByteArrayView bytes, qint64 offset)
+{
+    return qFromLittleEndian<T>(bytes.data() + offset);
+}
+
+} // namespace
+
+bool holdsAllPixels(QByteArrayView bytes)
+{
+    const qint64 size = bytes.size();
+    if (size < kFileHeader + 4)
+        return false;
+    const qint64 pixelsOffset = field<quint32>(bytes, 10);
+    const qint64 infoSize = field<quint32>(bytes, kFileHeader);
+
+    qint64 width = 0;
+    qint64 height = 0;
+    qint64 bitsPerPixel = 0;
+    qint64 compression = kRgb;
+    qint64 imageSize = 0;
+    qint64 coloursUsed = 0;
+    if (infoSize == kCoreInfo) {
+        if (size < kFileHeader + kCoreInfo)
+            return false;
+        width = field<quint16>(bytes, 18);
+        height = field<quint16>(bytes, 20);
+        bitsPerPixel = field<quint16>(bytes, 24);
+    } else {
+        if (infoSize < kPlainInfo || size < kFileHeader + kPlainInfo)
+            return false;
+        width = field<qint32>(bytes, 18);
+        // The reader refuses a negative width too; here it would overflow the sums below.
+        if (width < 0)
+            return false;
+        height = qAbs(field<qint32>(bytes, 22));
+        bitsPerPixel = field<quint16>(bytes, 28);
+        compression = field<quint32>(bytes, 30);
+        imageSize = field<quint32>(bytes, 34);
+        coloursUsed = field<quint32>(bytes, 46);
+    }
+
+    // The reader starts on the pixels after the headers, the masks and the colour table even
+    // where the offset points inside them.
+    qint64 pixelsStart = kFileHeader + infoSize;
+    if (infoSize < kV4Info && compression == kBitFields &&
+        (bitsPerPixel == 16 || bitsPerPixel == 32))
+        pixelsStart += 12;
+    if (bitsPerPixel <= 8) {
+        const qint64 colours = coloursUsed != 0 ? coloursUsed : qint64(1) << bitsPerPixel;
+        pixelsStart += colours * (infoSize == kCoreInfo ? 3 : 4);
+    }
+    pixelsStart = std::max(pixelsStart, pixelsOffset);
+
+    qint64 pixelBytes = imageSize;
+    if (compression == kRgb || compression == kBitFields) {
+        const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+        // Checked before the product, which could otherwise overflow for absurd dimensions.
+        if (height > 0 && rowBytes > size)
+            return false;
+        pixelBytes = rowBytes * height;
+    }
+    return pixelsStart + pixelBytes <= size;
+}
+
+QImage decodePlainBitmap(QByteArrayView bytes)
+{
+    const qint64 size = bytes.size();
+    if (size < kFileHeader + kPlainInfo || !bytes.startsWith("BM") ||
+        field<quint32>(bytes, kFileHeader) != kPlainInfo || field<quint16>(bytes, 26) != 1 ||
+        field<quint32>(bytes, 30) != kRgb)
+        return QImage();
+    const qint64 bitsPerPixel = field<quint16>(bytes, 28);
+    const qint64 width = field<qint32>(bytes, 18);
+    const qint64 signedHeight = field<qint32>(bytes, 22);
+    if ((bitsPerPixel != 24 && bitsPerPixel != 32) || width <= 0 || signedHeight == 0 ||
+        signedHeight == std::numeric_limits<qint32>::min())
+        return QImage();
+    const qint64 height = qAbs(signedHeight);
+    const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+    // The reader reads the pixels from the offset, or from the end of the headers if it points
+    // inside them.
+    const qint64 start = std::max(field<quint32>(bytes, 10), kFileHeader + kPlainInfo);
+    if (start > size || rowBytes > (size - start) / height)
+        return QImage();
+    // An image the reader would refuse for its size is its to refuse.
+    const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
+    if (width * height > qint64(16384) * 16384 || (limit > 0 && width * 4 * height > limit))
+        return QImage();
+
+    QImage image(int(width), int(height), QImage::Format_RGB32);
+    if (image.isNull())
+        return QImage();
+    image.setDotsPerMeterX(int(field<qint32>(bytes, 38)));
+    image.setDotsPerMeterY(int(field<qint32>(bytes, 42)));
+
+    // Blue, green, red and an unused byte become an opaque 0xAARRGGBB. A pixel of three bytes is
+    // read as four where a byte follows it in the row, which all but the last one have.
+    uchar* const pixels = image.bits();
+    const qsizetype lineBytes = image.bytesPerLine();
+    const char* row = bytes.data() + start;
+    for (qint64 y = 0; y < height; ++y, row += rowBytes) {
+        const qint64 line = signedHeight > 0 ? height - 1 - y : y;
+        auto* out = reinterpret_cast<QRgb*>(pixels + line * lineBytes);
+        if (bitsPerPixel == 32) {
+            for (qint64 x = 0; x < width; ++x)
+                out[x] = qFromLittleEndian<quint32>(row + 4 * x) | 0xff000000u;
+        } else {
+            const char* in = row;
+            for (qint64 x = 0; x < width - 1; ++x, in += 3)
+                out[x] = qFromLittleEndian<quint32>(in) | 0xff000000u;
+            const auto* last = reinterpret_cast<const uchar*>(in);
+            out[width - 1] = qRgb(last[2], last[1], last[0]);
+        }
+    }
+    return image;
+}
