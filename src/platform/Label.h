@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QEvent>
 #include <QHash>
+#include <QImage>
 #include <QLabel>
-#include <QTextDocument>
+#include <QList>
+#include <QStyle>
 
 #include <optional>
 
@@ -13,75 +14,18 @@ class TLabel : public QLabel {
 public:
     using QLabel::QLabel;
 
-    void setText(const QString& text)
-    {
-        QLabel::setText(text);
-        // Measuring a text lays it out afresh; a label shows the same few texts over and over.
-        const Settings settings{margin(), indent(), wordWrap(), textFormat(), contentsMargins()};
-        if (settings != m_measuredWith) {
-            forgetSizes();
-            m_measuredWith = settings;
-        }
-        auto known = m_sizes.constFind(text);
-        if (known == m_sizes.cend()) {
-            if (m_sizes.size() >= kKeptSizes)
-                m_sizes.clear();
-            adjustToText(text);
-            m_sizes.insert(text, size());
-        } else {
-            resize(*known);
-        }
-    }
+    void setText(const QString& text);
 
 protected:
-    void changeEvent(QEvent* event) override
-    {
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-            forgetSizes();
-        QLabel::changeEvent(event);
-    }
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
-    void forgetSizes()
-    {
-        m_sizes.clear();
-        m_aroundLine.reset();
-    }
-
-    // Qt's own measure lays the text out three times. A single line of plain text takes its
-    // bounds plus what the label puts around them, which is the same for every such line, so
-    // after the first that line is laid out once.
-    void adjustToText(const QString& text)
-    {
-        if (!isPlainLine(text)) {
-            adjustSize();
-            return;
-        }
-        const QSize line =
-            fontMetrics().boundingRect(QRect(0, 0, 2000, 2000), int(alignment()), text).size();
-        if (!m_aroundLine) {
-            adjustSize();
-            m_aroundLine = size() - line;
-            return;
-        }
-        resize(line + *m_aroundLine);
-    }
-
-    bool isPlainLine(const QString& text) const
-    {
-        if (text.isEmpty() || wordWrap() || buddy() || minimumSize() != QSize(0, 0) ||
-            maximumSize() != QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX))
-            return false;
-        if (textFormat() == Qt::RichText || textFormat() == Qt::MarkdownText ||
-            (textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
-            return false;
-        for (const QChar c : text) {
-            if (c == u'\n' || c == u'\t' || c == u'&' || c == QChar::LineSeparator ||
-                c == QChar::ParagraphSeparator)
-                return false;
-        }
-        return true;
-    }
+    void forgetSizes();
+    void adjustToText(const QString& text);
+    bool isPlainLine(const QString& text) const;
+    std::optional<QColor> plainBackground() const;
+    void keepLookIfShownBefore();
 
     // What a text's size depends on besides its font and style.
     struct Settings {
@@ -97,4 +41,32 @@ private:
     QHash<QString, QSize> m_sizes;
     Settings m_measuredWith;
     std::optional<QSize> m_aroundLine;
+
+    // Everything a painted label depends on, with the colour under it.
+    struct FaceKey {
+        QString text;
+        QSize size;
+        qreal ratio = 0;
+        qint64 palette = 0;
+        QRgb background = 0;
+        bool enabled = true;
+        bool active = true;
+        Settings settings;
+        int alignment = 0;
+        int frameStyle = 0;
+        QString font;
+        bool operator==(const FaceKey&) const = default;
+    };
+    struct Face {
+        FaceKey key;
+        QImage image;
+    };
+    std::optional<FaceKey> faceKey() const;
+    qsizetype keptFace(const FaceKey& key) const;
+    // The texts last shown and the looks kept of those shown again, newest first: the result
+    // text takes three texts over and over, a score a new one each time.
+    static constexpr qsizetype kKeptFaces = 4;
+    QStringList m_shownTexts;
+    QList<Face> m_faces;
+    bool m_drawingFace = false;
 };

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
+#include "platform/Forms.h"
 #include "platform/Label.h"
 
 #include <QtTest>
+
+#include <functional>
 
 class TestLabel : public QObject {
     Q_OBJECT
@@ -9,6 +12,7 @@ class TestLabel : public QObject {
 private slots:
     void sizedAsQtSizesItsText_data();
     void sizedAsQtSizesItsText();
+    void paintsAsQtPaintsIt();
 };
 
 void TestLabel::sizedAsQtSizesItsText_data()
@@ -53,6 +57,80 @@ void TestLabel::sizedAsQtSizesItsText()
                  qPrintable(QStringLiteral("\"%1\": %2 against %3")
                                 .arg(text, QDebug::toString(label.size()),
                                      QDebug::toString(reference.size()))));
+    }
+}
+
+// The label keeps the looks it painted; after each change it must look as Qt's own label does,
+// or a throw would leave the last result, or a score its old number, on the screen.
+void TestLabel::paintsAsQtPaintsIt()
+{
+    struct Form {
+        TForm window;
+        QWidget* beneath = new QWidget(&window);
+        QLabel* label;
+        explicit Form(QLabel* made) : label(made)
+        {
+            window.resize(240, 90);
+            beneath->setGeometry(0, 60, 240, 30);
+            beneath->setAutoFillBackground(true);
+            beneath->setPalette(QPalette(Qt::darkYellow));
+            beneath->hide();
+            label->setParent(&window);
+            label->move(10, 10);
+            label->setFont(QFont(QStringLiteral("Arial"), 34));
+        }
+        // QLabel::setText is not virtual: ours is reached through its own type.
+        void setText(const QString& text)
+        {
+            if (auto* sizing = dynamic_cast<TLabel*>(label))
+                sizing->setText(text);
+            else
+                label->setText(text);
+        }
+    };
+    Form ours(new TLabel);
+    Form qts(new QLabel);
+
+    const QList<std::pair<const char*, std::function<void(Form&)>>> changes = {
+        {"first text", [](Form& f) { f.setText(QStringLiteral("Remis!")); }},
+        {"second text", [](Form& f) { f.setText(QStringLiteral("Wygrałeś!")); }},
+        {"first again", [](Form& f) { f.setText(QStringLiteral("Remis!")); }},
+        {"empty", [](Form& f) { f.setText(QString()); }},
+        {"third text", [](Form& f) { f.setText(QStringLiteral("Przegrałeś!")); }},
+        {"second again", [](Form& f) { f.setText(QStringLiteral("Wygrałeś!")); }},
+        {"disabled", [](Form& f) { f.label->setEnabled(false); }},
+        {"enabled", [](Form& f) { f.label->setEnabled(true); }},
+        {"text colour",
+         [](Form& f) {
+             QPalette palette = f.label->palette();
+             palette.setColor(QPalette::WindowText, Qt::darkRed);
+             f.label->setPalette(palette);
+         }},
+        {"form colour",
+         [](Form& f) {
+             QPalette palette = f.window.palette();
+             palette.setColor(QPalette::Window, Qt::darkCyan);
+             f.window.setPalette(palette);
+         }},
+        {"font", [](Form& f) { f.label->setFont(QFont(QStringLiteral("Arial"), 20)); }},
+        // Texts of one size, as the scores 1 and 2 are.
+        {"score 1", [](Form& f) { f.setText(QStringLiteral("1")); }},
+        {"score 2", [](Form& f) { f.setText(QStringLiteral("2")); }},
+        {"score 1 again", [](Form& f) { f.setText(QStringLiteral("1")); }},
+        {"score 2 again", [](Form& f) { f.setText(QStringLiteral("2")); }},
+        {"control beneath",
+         [](Form& f) {
+             f.label->move(10, 50);
+             f.beneath->show();
+         }},
+        {"first again", [](Form& f) { f.setText(QStringLiteral("Remis!")); }},
+    };
+    for (const auto& [name, change] : changes) {
+        change(ours);
+        change(qts);
+        // Qt's label does not size itself to its text.
+        qts.label->resize(ours.label->size());
+        QVERIFY2(ours.window.grab().toImage() == qts.window.grab().toImage(), name);
     }
 }
 
