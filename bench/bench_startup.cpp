@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Start-up of the real program to its start menu mapped, against a minimal Qt program that maps
-// one window, started alternately in the same X server. For each start it takes the time from
+// one window, started in turn in the same X server. A second row starts the same window with one
+// push button with text, which pays what text costs and the minimal window never does. For each start it takes the time from
 // the spawn to the window's MapNotify, the CPU the process has used by then (every thread) and
 // its resident memory; prints the medians and their ratios; asserts nothing about time.
 // Needs an X server and a free port 4444 (the game listens from start-up), for example:
@@ -162,15 +163,17 @@ int main()
     }
     display.watchTopLevels();
 
-    std::vector<double> wall[2], cpu[2], rss[2];
-    const char* programs[2] = {TRALIKON_STARTUP_BASELINE, TRALIKON_GAME};
-    // One start of each first, so that neither pays for a cold disk cache.
+    enum { kMinimal, kText, kGame, kPrograms };
+    std::vector<double> wall[kPrograms], cpu[kPrograms], rss[kPrograms];
+    const char* programs[kPrograms] = {TRALIKON_STARTUP_BASELINE, TRALIKON_STARTUP_TEXT_BASELINE,
+                                       TRALIKON_GAME};
+    // One start of each first, so that none pays for a cold disk cache.
     for (const char* program : programs)
         startOnce(display, program);
     for (int r = 0; r < repetitions; ++r) {
-        for (int i = 0; i < 2; ++i) {
-            // Alternate which goes first, so that neither always follows the other.
-            const int which = (r % 2) ? 1 - i : i;
+        for (int i = 0; i < kPrograms; ++i) {
+            // Rotate which goes first, so that none always follows the same one.
+            const int which = (r + i) % kPrograms;
             const std::optional<Start> start = startOnce(display, programs[which]);
             if (!start) {
                 std::fprintf(stderr, "%s did not map a window (is port 4444 taken?)\n",
@@ -183,18 +186,24 @@ int main()
         }
     }
 
-    const double w0 = median(wall[0]), w1 = median(wall[1]);
-    const double c0 = median(cpu[0]), c1 = median(cpu[1]);
-    const double r0 = median(rss[0]), r1 = median(rss[1]);
+    double w[kPrograms], c[kPrograms], m[kPrograms];
+    for (int i = 0; i < kPrograms; ++i) {
+        w[i] = median(wall[i]);
+        c[i] = median(cpu[i]);
+        m[i] = median(rss[i]);
+    }
+    const char* names[kPrograms] = {"minimal Qt window (baseline)",
+                                    "same with a text button (2nd row)", "the game's start menu"};
     std::printf("start-up to the first window mapped, median of %d starts each\n", repetitions);
-    std::printf("  %-34s %8.1f ms wall %8.1f ms CPU %8.0f KiB RSS\n",
-                "minimal Qt window (baseline)", w0, c0, r0);
-    std::printf("  %-34s %8.1f ms wall %8.1f ms CPU %8.0f KiB RSS\n", "the game's start menu", w1,
-                c1, r1);
-    const char* baseline = "baseline=\"minimal Qt program mapping one window\"";
-    std::printf("BENCH startup-to-start-menu-mapped ratio=%.3f target=<=1.05 %s\n", w1 / w0,
-                baseline);
-    std::printf("BENCH startup-cpu ratio=%.3f target=<=1.05 %s\n", c1 / c0, baseline);
-    std::printf("BENCH startup-rss ratio=%.3f target=<=1.05 %s\n", r1 / r0, baseline);
+    for (int i = 0; i < kPrograms; ++i)
+        std::printf("  %-34s %8.1f ms wall %8.1f ms CPU %8.0f KiB RSS\n", names[i], w[i], c[i],
+                    m[i]);
+    // Beside the figures: how far the game is from a window that pays for text as it must.
+    std::printf("  the game against the text button window: wall %.3f, CPU %.3f, RSS %.3f\n",
+                w[kGame] / w[kText], c[kGame] / c[kText], m[kGame] / m[kText]);
+    const char* baseline = "minimal Qt program mapping one window";
+    printFigure("startup-to-start-menu-mapped", w[kGame] / w[kMinimal], "<=1.05", baseline);
+    printFigure("startup-cpu", c[kGame] / c[kMinimal], "<=1.05", baseline);
+    printFigure("startup-rss", m[kGame] / m[kMinimal], "<=1.05", baseline);
     return 0;
 }
