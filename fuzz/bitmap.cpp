@@ -10,7 +10,9 @@
 #include "platform/Exceptions.h"
 #include "platform/Image.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <cstring>
@@ -33,6 +35,18 @@ bool samePicture(const QImage& a, const QImage& b)
     return true;
 }
 
+// Qt's reader, into a cleared image where the bitmap is run-length coded, as the picture box
+// reads: the pixels the reader passes over are otherwise whatever the memory held, different on
+// each read.
+bool readWithReader(QByteArrayView bytes, QImage& image)
+{
+    image = clearedRunLengthImage(bytes);
+    QBuffer buffer;
+    buffer.setData(bytes.toByteArray());
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer, "BMP").read(&image);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -50,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The fuzzer's own buffer, of exactly the input's size: a read past its end is caught.
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     QImage reader;
-    const bool readerAccepts = reader.loadFromData(bytes, "BMP");
+    const bool readerAccepts = readWithReader(bytes, reader);
     const QImage direct = decodePlainBitmap(bytes);
     if (!direct.isNull())
         FUZZ_CHECK(readerAccepts && samePicture(direct, reader));

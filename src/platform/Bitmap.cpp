@@ -14,6 +14,8 @@ constexpr qint64 kCoreInfo = 12; // the OS/2 information header
 constexpr qint64 kPlainInfo = 40;
 constexpr qint64 kV4Info = 108; // and larger ones carry their colour masks inside
 constexpr qint64 kRgb = 0;
+constexpr qint64 kRunLength8 = 1;
+constexpr qint64 kRunLength4 = 2;
 constexpr qint64 kBitFields = 3;
 
 template <class T> qint64 field(QByteArrayView bytes, qint64 offset)
@@ -80,6 +82,17 @@ bool holdsAllPixels(QByteArrayView bytes)
     return pixelsStart + pixelBytes <= size;
 }
 
+namespace {
+
+// Whether the reader would refuse an image of this many pixels of four or one bytes.
+bool tooLargeForReader(qint64 width, qint64 height, qint64 lineBytes)
+{
+    const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
+    return width * height > qint64(16384) * 16384 || (limit > 0 && lineBytes * height > limit);
+}
+
+} // namespace
+
 QImage decodePlainBitmap(QByteArrayView bytes)
 {
     const qint64 size = bytes.size();
@@ -101,8 +114,7 @@ QImage decodePlainBitmap(QByteArrayView bytes)
     if (start > size || rowBytes > (size - start) / height)
         return QImage();
     // An image the reader would refuse for its size is its to refuse.
-    const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
-    if (width * height > qint64(16384) * 16384 || (limit > 0 && width * 4 * height > limit))
+    if (tooLargeForReader(width, height, width * 4))
         return QImage();
 
     QImage image(int(width), int(height), QImage::Format_RGB32);
@@ -143,5 +155,28 @@ QImage decodePlainBitmap(QByteArrayView bytes)
             }
         }
     }
+    return image;
+}
+
+QImage clearedRunLengthImage(QByteArrayView bytes)
+{
+    if (bytes.size() < kFileHeader + kPlainInfo || !bytes.startsWith("BM"))
+        return QImage();
+    const qint64 infoSize = field<quint32>(bytes, kFileHeader);
+    const qint64 bitsPerPixel = field<quint16>(bytes, 28);
+    const qint64 compression = field<quint32>(bytes, 30);
+    // The information headers whose fields the reader takes from these places.
+    if ((infoSize != kPlainInfo && infoSize != 64 && infoSize != kV4Info && infoSize != 124) ||
+        field<quint16>(bytes, 26) != 1 ||
+        !((compression == kRunLength8 && bitsPerPixel == 8) ||
+          (compression == kRunLength4 && bitsPerPixel == 4)))
+        return QImage();
+    const qint64 width = field<qint32>(bytes, 18);
+    const qint64 height = qAbs(field<qint32>(bytes, 22));
+    if (width <= 0 || height == 0 || height > std::numeric_limits<qint32>::max() ||
+        tooLargeForReader(width, height, (width + 3) / 4 * 4))
+        return QImage();
+    QImage image(int(width), int(height), QImage::Format_Indexed8);
+    image.fill(0);
     return image;
 }

@@ -17,3 +17,10 @@ bool holdsAllPixels(QByteArrayView bytes);
 // format, pixels and resolution, at a fraction of the reader's cost. A null image for every other
 // form and for rows that stop short, which are the reader's to judge.
 QImage decodePlainBitmap(QByteArrayView bytes);
+
+// For a run-length bitmap, a cleared image of the size and format that Qt's reader decodes it
+// into; a null image for every other form and for a size the reader refuses. The reader leaves
+// the pixels that a jump or an early end of the data passes over as it found them, and it decodes
+// in place into an image of its size and format, so these stay cleared instead of showing
+// whatever the memory held.
+QImage clearedRunLengthImage(QByteArrayView bytes);

@@ -7,7 +7,9 @@
 #include "Installation.h"
 
 #include <QAccessible>
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
 
 #include <cerrno>
@@ -122,8 +124,16 @@ void TImage::loadFromFile(const QString& fileName)
         invalidBitmap();
     // The game's own pictures need none of the reader's general machinery.
     QImage image = decodePlainBitmap(data);
-    if (image.isNull() && !image.loadFromData(data, "BMP"))
-        invalidBitmap();
+    if (image.isNull()) {
+        // A run-length bitmap is read into a cleared image: the reader leaves the pixels it skips
+        // unset.
+        image = clearedRunLengthImage(data);
+        QBuffer buffer;
+        buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
+        if (!QImageReader(&buffer, "BMP").read(&image))
+            invalidBitmap();
+    }
 
     m_picture = image;
     update();

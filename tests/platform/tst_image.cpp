@@ -110,6 +110,7 @@ private slots:
     void invalidContentRaisesAndKeepsPicture();
     void picturesAreTheReadersOwn_data();
     void picturesAreTheReadersOwn();
+    void runLengthGapsAreCleared();
     void fileIsReadAfreshEveryTime();
     void fileSizeIsBounded_data();
     void fileSizeIsBounded();
@@ -346,6 +347,48 @@ void TestImage::picturesAreTheReadersOwn()
     } else {
         QCOMPARE(error, QStringLiteral("Bitmap image is not valid"));
         QVERIFY(!image.hasPicture());
+    }
+}
+
+// A run-length bitmap may jump over pixels and end before the last row; those pixels must not
+// show what the memory held before. The freed picture of another colour leaves such memory.
+void TestImage::runLengthGapsAreCleared()
+{
+    QByteArray bytes(62, '\0');
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    setField<quint32>(bytes, 10, 62);
+    setField<quint32>(bytes, 14, 40);
+    setField<qint32>(bytes, 18, 64);
+    setField<qint32>(bytes, 22, 64);
+    setField<quint16>(bytes, 26, 1);
+    setField<quint16>(bytes, 28, 8);
+    setField<quint32>(bytes, 30, 1); // 8-bit run-length
+    setField<quint32>(bytes, 34, 8);
+    setField<quint32>(bytes, 46, 2);
+    setField<quint32>(bytes, 58, 0x00ffffff); // colour 0 black, colour 1 white
+    // Jump 10 pixels right and 3 rows up, 4 pixels of colour 1, end of the bitmap.
+    bytes.append(QByteArray::fromHex("00020a03040100 01").replace(' ', ""));
+    write(QStringLiteral("Kamien.bmp"), bytes);
+
+    TImage image;
+    {
+        QImage leftover(64, 64, QImage::Format_Indexed8);
+        leftover.fill(0xab);
+    }
+    image.loadFromFile(QStringLiteral("Kamien.bmp"));
+
+    const QImage picture = image.picture();
+    QCOMPARE(picture.size(), QSize(64, 64));
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const int expected = y == 60 && x >= 10 && x < 14 ? 1 : 0;
+            if (picture.pixelIndex(x, y) != expected)
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is %3")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(picture.pixelIndex(x, y))));
+        }
     }
 }
 
