@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Label.h"
 
-#include "Forms.h"
+#include "Background.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -112,7 +112,8 @@ void TLabel::keepLookIfShownBefore()
     const std::optional<FaceKey> key = faceKey();
     if (!key || keptFace(*key) >= 0)
         return;
-    QImage image(size() * int(key->ratio), QImage::Format_ARGB32_Premultiplied);
+    // Opaque, so that a paint is a plain copy.
+    QImage image(size() * int(key->ratio), QImage::Format_RGB32);
     image.setDevicePixelRatio(key->ratio);
     image.fill(QColor::fromRgba(key->background));
     // Painted by Qt's label itself, outside a paint event, as a grab paints it.
@@ -149,27 +150,10 @@ std::optional<TLabel::FaceKey> TLabel::faceKey() const
 
 std::optional<QColor> TLabel::plainBackground() const
 {
-    const auto* form = dynamic_cast<const TForm*>(parentWidget());
-    if (!form || !form->isWindow() || autoFillBackground() || graphicsEffect() ||
-        testAttribute(Qt::WA_StyleSheet) || form->testAttribute(Qt::WA_StyleSheet) ||
-        form->testAttribute(Qt::WA_NoSystemBackground) ||
-        form->testAttribute(Qt::WA_TranslucentBackground))
-        return std::nullopt;
     // Only a plain text paints the same whatever the pointer and the selection do.
     if (textFormat() == Qt::RichText || textFormat() == Qt::MarkdownText ||
         (textFormat() == Qt::AutoText && Qt::mightBeRichText(text())) || hasSelectedText() ||
         !pixmap().isNull())
         return std::nullopt;
-    const QBrush brush = form->palette().brush(form->backgroundRole());
-    if (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255)
-        return std::nullopt;
-    // A control beneath the label shows through it.
-    for (const QObject* child : form->children()) {
-        if (child == this)
-            break;
-        const auto* sibling = qobject_cast<const QWidget*>(child);
-        if (sibling && !sibling->isHidden() && sibling->geometry().intersects(geometry()))
-            return std::nullopt;
-    }
-    return brush.color();
+    return plainBackgroundUnder(this);
 }

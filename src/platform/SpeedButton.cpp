@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "SpeedButton.h"
 
+#include "Background.h"
+
 #include <QEvent>
 #include <QImage>
 #include <QKeySequence>
@@ -140,21 +142,25 @@ void TSpeedButton::paintEvent(QPaintEvent*)
         return;
     }
     // The style's bevel and the glyph's blend cost several times one copy of the face, and a
-    // throw button shows the same two looks game after game.
+    // throw button shows the same two looks game after game. Over a plain background the face
+    // is opaque, and a paint is a plain copy.
+    const std::optional<QColor> background = plainBackgroundUnder(this);
     const FaceKey key{size(), ratio, option.state, option.palette.cacheKey(), style(),
-                      option.direction};
+                      option.direction, background.has_value(),
+                      background ? background->rgba() : 0};
     Face& face = isEnabled() ? m_enabledFace : m_disabledFace;
-    if (face.pixmap.isNull() || face.key != key) {
+    if (face.image.isNull() || face.key != key) {
         face.key = key;
-        face.pixmap = QPixmap(size() * int(ratio));
-        face.pixmap.setDevicePixelRatio(ratio);
-        face.pixmap.fill(Qt::transparent);
+        face.image = QImage(size() * int(ratio),
+                            background ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        face.image.setDevicePixelRatio(ratio);
+        face.image.fill(background ? *background : QColor(Qt::transparent));
         // Starts with the button's pen, brush and font, as a painter on the button would.
-        QStylePainter painter(&face.pixmap, this);
+        QStylePainter painter(&face.image, this);
         drawFace(painter, option);
     }
     QPainter painter(this);
-    painter.drawPixmap(0, 0, face.pixmap);
+    painter.drawImage(0, 0, face.image);
 }
 
 void TSpeedButton::drawFace(QPainter& painter, const QStyleOptionButton& option)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QPixmap>
 #include <QStringList>
 #include <QStyle>
@@ -59,11 +60,13 @@ private:
         qint64 palette = 0;
         const QStyle* style = nullptr;
         Qt::LayoutDirection direction = Qt::LeftToRight;
+        bool opaque = false;
+        QRgb background = 0;
         bool operator==(const FaceKey&) const = default;
     };
     struct Face {
         FaceKey key;
-        QPixmap pixmap;
+        QImage image;
     };
     // The whole face, bevel and glyph, as last drawn enabled and disabled: a throw button moves
     // between the two on every game. A new glyph, style or palette empties both.

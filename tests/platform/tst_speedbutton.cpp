@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/Events.h"
+#include "platform/Forms.h"
 #include "platform/SpeedButton.h"
 
 #include <QApplication>
@@ -105,6 +106,7 @@ private slots:
     void disabledLookFollowsNewGlyph();
     void greyedLookKeptUntilGlyphChanges();
     void lookFollowsEveryChange();
+    void lookOnFormFollowsWhatIsBeneath();
     void glyphFromFileIsReadWhenNeeded();
     void disabledIgnoresClicks();
     void clickLeavesFocusAlone();
@@ -250,6 +252,52 @@ void TestSpeedButton::glyphFromFileIsReadWhenNeeded()
     replaced.setGlyph(file);
     replaced.setGlyph(QPixmap());
     QCOMPARE(replaced.grab().toImage().convertToFormat(QImage::Format_RGB32), drawn(false, true));
+}
+
+// On a form the kept look carries the form's colour; it must follow that colour, and give way to
+// a control beneath the button.
+void TestSpeedButton::lookOnFormFollowsWhatIsBeneath()
+{
+    struct Form {
+        TForm window;
+        QWidget* beneath = new QWidget(&window);
+        TSpeedButton* button = new TSpeedButton(&window);
+        Form(QColor colour, bool covered, bool enabled)
+        {
+            window.resize(120, 100);
+            QPalette palette = window.palette();
+            palette.setColor(QPalette::Window, colour);
+            window.setPalette(palette);
+            beneath->setGeometry(0, 0, 60, 100);
+            beneath->setAutoFillBackground(true);
+            beneath->setPalette(QPalette(Qt::darkYellow));
+            beneath->setVisible(covered);
+            button->setGeometry(20, 10, kFace, kFace);
+            button->setGlyph(fixtureGlyph());
+            button->setEnabled(enabled);
+        }
+    };
+    Form form(Qt::lightGray, false, true);
+    const struct {
+        QColor colour;
+        bool covered;
+        bool enabled;
+    } steps[] = {{Qt::lightGray, false, false}, {Qt::darkCyan, false, false},
+                 {Qt::darkCyan, false, true},   {Qt::darkCyan, true, true},
+                 {Qt::darkCyan, false, true}};
+    QCOMPARE(form.window.grab().toImage(), Form(Qt::lightGray, false, true).window.grab().toImage());
+    for (const auto& step : steps) {
+        QPalette palette = form.window.palette();
+        palette.setColor(QPalette::Window, step.colour);
+        form.window.setPalette(palette);
+        form.beneath->setVisible(step.covered);
+        form.button->setEnabled(step.enabled);
+        const QImage fresh = Form(step.colour, step.covered, step.enabled).window.grab().toImage();
+        const QImage shown = form.window.grab().toImage();
+        QVERIFY(shown == fresh);
+        // The face's rounded corner lets what is beneath show.
+        QCOMPARE(QColor(shown.pixel(20, 10)), step.covered ? QColor(Qt::darkYellow) : step.colour);
+    }
 }
 
 // Between games the throw buttons are disabled; a click then must not play a game.
