@@ -145,7 +145,7 @@ std::optional<TLabel::FaceKey> TLabel::faceKey() const
     return FaceKey{text(),           size(),         ratio,
                    palette().cacheKey(), background->rgba(), isEnabled(),
                    isActiveWindow(), m_measuredWith, int(alignment()),
-                   frameStyle(),     font().key()};
+                   frameStyle()};
 }
 
 std::optional<QColor> TLabel::plainBackground() const

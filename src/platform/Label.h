@@ -42,7 +42,8 @@ private:
     Settings m_measuredWith;
     std::optional<QSize> m_aroundLine;
 
-    // Everything a painted label depends on, with the colour under it.
+    // Everything a painted label depends on, with the colour under it; a new font or style
+    // drops every kept look.
     struct FaceKey {
         QString text;
         QSize size;
@@ -54,7 +55,6 @@ private:
         Settings settings;
         int alignment = 0;
         int frameStyle = 0;
-        QString font;
         bool operator==(const FaceKey&) const = default;
     };
     struct Face {

@@ -113,6 +113,13 @@ void TestLabel::paintsAsQtPaintsIt()
              f.window.setPalette(palette);
          }},
         {"font", [](Form& f) { f.label->setFont(QFont(QStringLiteral("Arial"), 20)); }},
+        {"second in that font", [](Form& f) { f.setText(QStringLiteral("Wygrałeś!")); }},
+        {"underlined, same size",
+         [](Form& f) {
+             QFont font = f.label->font();
+             font.setUnderline(true);
+             f.label->setFont(font);
+         }},
         // Texts of one size, as the scores 1 and 2 are.
         {"score 1", [](Form& f) { f.setText(QStringLiteral("1")); }},
         {"score 2", [](Form& f) { f.setText(QStringLiteral("2")); }},
