@@ -142,10 +142,9 @@ std::optional<TLabel::FaceKey> TLabel::faceKey() const
     const std::optional<QColor> background = plainBackground();
     if (!background)
         return std::nullopt;
-    return FaceKey{text(),           size(),         ratio,
-                   palette().cacheKey(), background->rgba(), isEnabled(),
-                   isActiveWindow(), m_measuredWith, int(alignment()),
-                   frameStyle()};
+    return FaceKey{
+        text(),      size(),           ratio,          palette().cacheKey(), background->rgba(),
+        isEnabled(), isActiveWindow(), m_measuredWith, int(alignment()),     frameStyle()};
 }
 
 std::optional<QColor> TLabel::plainBackground() const

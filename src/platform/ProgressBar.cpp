@@ -88,8 +88,8 @@ void TProgressBar::paintEvent(QPaintEvent*)
     const bool empty = value() <= minimum();
     const FaceKey key{size(), ratio, option.state, option.palette.cacheKey(), style(),
                       empty ? 0 : option.minimum, empty ? 0 : option.maximum,
-                      empty ? 0 : option.progress, orientation(),
-                      option.invertedAppearance, option.textVisible,
+                      empty ? 0 : option.progress, orientation(), option.invertedAppearance,
+                      option.textVisible,
                       // The text follows the progress even while it is not shown.
                       option.textVisible ? option.text : QString(), option.direction};
     Face& face = empty ? m_emptyFace : m_filledFace;

@@ -145,14 +145,19 @@ void TSpeedButton::paintEvent(QPaintEvent*)
     // throw button shows the same two looks game after game. Over a plain background the face
     // is opaque, and a paint is a plain copy.
     const std::optional<QColor> background = plainBackgroundUnder(this);
-    const FaceKey key{size(), ratio, option.state, option.palette.cacheKey(), style(),
-                      option.direction, background.has_value(),
+    const FaceKey key{size(),
+                      ratio,
+                      option.state,
+                      option.palette.cacheKey(),
+                      style(),
+                      option.direction,
+                      background.has_value(),
                       background ? background->rgba() : 0};
     Face& face = isEnabled() ? m_enabledFace : m_disabledFace;
     if (face.image.isNull() || face.key != key) {
         face.key = key;
-        face.image = QImage(size() * int(ratio),
-                            background ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        face.image = QImage(size() * int(ratio), background ? QImage::Format_RGB32
+                                                            : QImage::Format_ARGB32_Premultiplied);
         face.image.setDevicePixelRatio(ratio);
         face.image.fill(background ? *background : QColor(Qt::transparent));
         // Starts with the button's pen, brush and font, as a painter on the button would.

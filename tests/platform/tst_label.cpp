@@ -29,9 +29,10 @@ void TestLabel::sizedAsQtSizesItsText_data()
     const QStringList results = {QStringLiteral("Remis!"), QStringLiteral("Wygrałeś!"),
                                  QStringLiteral("Przegrałeś!"), QString(), QStringLiteral(" ")};
     // Texts that are not one plain line take Qt's own measure.
-    const QStringList others = {QStringLiteral("Wynik"), QStringLiteral("<b>Wynik</b> gracza"),
-                                QStringLiteral("Wynik &gracza"), QStringLiteral("dwa\nwiersze"),
-                                QStringLiteral("z\ttabulatorem"), QStringLiteral("Wynik")};
+    const QStringList others = {
+        QStringLiteral("Wynik"),          QStringLiteral("<b>Wynik</b> gracza"),
+        QStringLiteral("Wynik &gracza"),  QStringLiteral("dwa\nwiersze"),
+        QStringLiteral("z\ttabulatorem"), QStringLiteral("Wynik")};
 
     QTest::newRow("score labels") << QFont(QStringLiteral("MS Sans Serif"), 8) << scores;
     QTest::newRow("result text") << QFont(QStringLiteral("Arial"), 34) << results + scores;

@@ -205,14 +205,10 @@ void TestSpeedButton::lookFollowsEveryChange()
     Look look;
     look.apply(button);
     const QList<std::function<void(Look&)>> changes = {
-        [](Look& l) { l.enabled = false; },
-        [](Look& l) { l.enabled = true; },
-        [](Look& l) { l.down = true; },
-        [](Look& l) { l.down = false; },
-        [](Look& l) { l.face = Qt::darkCyan; },
-        [](Look& l) { l.enabled = false; },
-        [](Look& l) { l.plainGlyph = true; },
-        [](Look& l) { l.enabled = true; },
+        [](Look& l) { l.enabled = false; },     [](Look& l) { l.enabled = true; },
+        [](Look& l) { l.down = true; },         [](Look& l) { l.down = false; },
+        [](Look& l) { l.face = Qt::darkCyan; }, [](Look& l) { l.enabled = false; },
+        [](Look& l) { l.plainGlyph = true; },   [](Look& l) { l.enabled = true; },
     };
     QCOMPARE(button.grab().toImage(), look.drawn());
     for (int i = 0; i < changes.size(); ++i) {
@@ -282,10 +278,13 @@ void TestSpeedButton::lookOnFormFollowsWhatIsBeneath()
         QColor colour;
         bool covered;
         bool enabled;
-    } steps[] = {{Qt::lightGray, false, false}, {Qt::darkCyan, false, false},
-                 {Qt::darkCyan, false, true},   {Qt::darkCyan, true, true},
+    } steps[] = {{Qt::lightGray, false, false},
+                 {Qt::darkCyan, false, false},
+                 {Qt::darkCyan, false, true},
+                 {Qt::darkCyan, true, true},
                  {Qt::darkCyan, false, true}};
-    QCOMPARE(form.window.grab().toImage(), Form(Qt::lightGray, false, true).window.grab().toImage());
+    QCOMPARE(form.window.grab().toImage(),
+             Form(Qt::lightGray, false, true).window.grab().toImage());
     for (const auto& step : steps) {
         QPalette palette = form.window.palette();
         palette.setColor(QPalette::Window, step.colour);
