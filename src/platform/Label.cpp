@@ -107,7 +107,8 @@ void TLabel::keepLookIfShownBefore()
     m_shownTexts.prepend(shown);
     if (m_shownTexts.size() > kKeptFaces)
         m_shownTexts.removeLast();
-    if (!again)
+    // A hidden window's labels are not painted; their looks wait for a text shown on screen.
+    if (!again || !isVisible())
         return;
     const std::optional<FaceKey> key = faceKey();
     if (!key || keptFace(*key) >= 0)

@@ -79,6 +79,7 @@ void TestLabel::paintsAsQtPaintsIt()
             label->setParent(&window);
             label->move(10, 10);
             label->setFont(QFont(QStringLiteral("Arial"), 34));
+            window.show();
         }
         // QLabel::setText is not virtual: ours is reached through its own type.
         void setText(const QString& text)
