@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Start-up of the real program to its start menu mapped, against a minimal Qt program that maps
 // one window, started in turn in the same X server. A second row starts the same window with one
-// push button with text, which pays what text costs and the minimal window never does. For each start it takes the time from
-// the spawn to the window's MapNotify, the CPU the process has used by then (every thread) and
-// its resident memory; prints the medians and their ratios; asserts nothing about time.
+// push button with text, which pays what text costs and the minimal window never does. For each
+// start it takes the time from the spawn to the window's MapNotify, the CPU the process has used
+// by then (all its threads) and its resident memory; prints the medians and their ratios;
+// asserts nothing about time.
 // Needs an X server and a free port 4444 (the game listens from start-up), for example:
 //   tests/support/in-own-network xvfb-run -a build/default/bench/bench_startup
 //
@@ -12,7 +13,6 @@
 
 #include <xcb/xcb.h>
 
-#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -38,24 +39,15 @@ struct Start {
     double rssKiB;
 };
 
-// CPU of every thread so far, from the scheduler's own accounting (nanoseconds).
+// CPU of the whole process so far, threads that have already ended included (a sum over the
+// threads still listed in /proc would miss those), from the kernel's own accounting.
 double cpuMs(pid_t pid)
 {
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    DIR* dir = opendir(tasks.c_str());
-    if (!dir)
+    clockid_t clock;
+    timespec used{};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &used) != 0)
         return 0;
-    double ns = 0;
-    while (const dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        std::ifstream stat(tasks + '/' + entry->d_name + "/schedstat");
-        double runtime = 0;
-        if (stat >> runtime)
-            ns += runtime;
-    }
-    closedir(dir);
-    return ns / 1e6;
+    return used.tv_sec * 1e3 + used.tv_nsec / 1e6;
 }
 
 double rssKiB(pid_t pid)

@@ -87,7 +87,8 @@ private slots:
         QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
         const QImage ico(QStringLiteral(TRALIKON_SOURCE_ASSETS "/Tralikon.ico"));
         QCOMPARE(ico.size(), QSize(32, 32));
-        QCOMPARE(icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+        const QImage shown = icon.pixmap(QSize(32, 32)).toImage();
+        QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied),
                  ico.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
 
