@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 // A positive whole number from the environment, for longer runs by hand.
@@ -20,6 +21,15 @@ inline double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// CPU the calling thread has used, in milliseconds: what a side costs itself, which a busy
+// machine does not stretch the way it stretches the wall clock.
+inline double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 // Nothing is shown: no display is needed to run a benchmark by hand.

@@ -26,22 +26,12 @@
 
 #include <climits>
 #include <cstdio>
-#include <ctime>
 #include <limits>
 #include <vector>
 
 namespace {
 
 constexpr int kDeadlineMs = 60000;
-
-// CPU this thread has used (milliseconds): the receiving side's own cost, which a busy machine
-// does not stretch the way it stretches the wall clock.
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
 
 double megabytesPerSecond(qint64 bytes, qint64 nanoseconds)
 {

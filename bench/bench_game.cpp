@@ -26,17 +26,9 @@
 #include <QWidget>
 
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 namespace {
-
-double threadCpuUs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
-}
 
 // Everything the click left to do, paints included, done now.
 void settle()
@@ -123,9 +115,9 @@ int main(int argc, char* argv[])
             Form1->Timer1->tick();
             settle();
             const bool lastOfMatch = gamesPlayed + 1 == gamesInMatch;
-            const double before = threadCpuUs();
+            const double before = threadCpuMs();
             playGame(rock);
-            const double cost = threadCpuUs() - before;
+            const double cost = (threadCpuMs() - before) * 1e3;
             if (lastOfMatch) {
                 lastGames += cost;
                 ++lastGameCount;
@@ -136,10 +128,10 @@ int main(int argc, char* argv[])
         }
         ours.push_back(spent / games);
 
-        const double before = threadCpuUs();
+        const double before = threadCpuMs();
         for (int i = 0; i < games; ++i)
             showPicture(baseline, pictures[i % 3]);
-        theirs.push_back((threadCpuUs() - before) / games);
+        theirs.push_back((threadCpuMs() - before) * 1e3 / games);
     }
 
     const double game = median(ours);

@@ -19,8 +19,6 @@
 #include <QDeadlineTimer>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -36,14 +34,6 @@ constexpr std::chrono::milliseconds kPeriod{2};
 // The listener's backlog is 5: peers connect a few at a time with the loop accepting between.
 constexpr int kConnectBatch = 5;
 constexpr int kDeadlineMs = 60000;
-
-double threadCpuMs()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_THREAD, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
 
 template <class Done> bool turnUntil(Done done)
 {
