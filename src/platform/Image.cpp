@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 
@@ -105,14 +106,15 @@ void TImage::loadFromFile(const QString& fileName)
 {
     // Plain system calls: on a virtual machine each costs microseconds, and every game loads a
     // picture, so this reads with the fewest. The name is opened as given first, and only when
-    // that fails is the data folder tried (DataFilePath): no look-up before the open, and none
-    // after an open that found nothing. A folder opens, but is no file.
+    // that fails because the working directory has no such file is the data folder tried
+    // (DataFilePath): no look-up before the open, and none after an open that found nothing. A
+    // folder opens, but is no file.
     OpenFile file(fileName);
-    if (file.fd() < 0) {
-        const QString fallback =
-            errno == ENOENT ? DataFilePathWhenMissing(fileName) : DataFilePath(fileName);
-        if (fallback != fileName)
-            file.reopen(fallback);
+    // errno first, before a look-up can change it.
+    if (file.fd() < 0 && (errno == ENOENT || !QFileInfo::exists(fileName))) {
+        const QString inDataFolder = DataFilePath(fileName);
+        if (inDataFolder != fileName)
+            file.reopen(inDataFolder);
     }
     struct stat status = {};
     if (file.fd() < 0 || ::fstat(file.fd(), &status) != 0 || S_ISDIR(status.st_mode))

@@ -14,9 +14,9 @@ public:
     explicit TImage(QWidget* parent = nullptr);
 
     // Replaces the picture with the bitmap in the named file, read afresh on every call; a bare
-    // name falls back to the data folder (DataFilePath). Raises EFOpenError when the file cannot
-    // be opened and EInvalidGraphic when it holds no bitmap that the reader accepts, in both
-    // cases before the old picture is touched.
+    // name missing from the working directory is read from the data folder (DataFilePath).
+    // Raises EFOpenError when the file cannot be opened and EInvalidGraphic when it holds no
+    // bitmap that the reader accepts, in both cases before the old picture is touched.
     void loadFromFile(const QString& fileName);
 
     bool hasPicture() const { return !m_picture.isNull(); }

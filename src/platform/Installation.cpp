@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -22,18 +21,7 @@ void SetDataFolder(const QString& folder)
     dataFolder() = folder;
 }
 
-QString DataFolder()
-{
-    return dataFolder();
-}
-
 QString DataFilePath(const QString& fileName)
-{
-    // The working directory comes first: a player swaps pictures by putting their own there.
-    return QFileInfo::exists(fileName) ? fileName : DataFilePathWhenMissing(fileName);
-}
-
-QString DataFilePathWhenMissing(const QString& fileName)
 {
     if (dataFolder().isEmpty() || fileName.contains(u'/'))
         return fileName;
