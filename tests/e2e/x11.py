@@ -15,6 +15,7 @@ class Screen:
         self.wm_protocols = self.d.intern_atom("WM_PROTOCOLS")
         self.net_wm_name = self.d.intern_atom("_NET_WM_NAME")
         self.utf8 = self.d.intern_atom("UTF8_STRING")
+        self.client_list = self.d.intern_atom("_NET_CLIENT_LIST")
 
     def _title(self, w):
         try:
@@ -27,9 +28,13 @@ class Screen:
             return None
 
     def windows(self):
-        """Mapped top-level windows as (window, title)."""
+        """Mapped top-level windows as (window, title): the clients a window manager lists, or
+        the root's children where none runs."""
         result = []
-        for w in self.root.query_tree().children:
+        managed = self.root.get_full_property(self.client_list, X.AnyPropertyType)
+        candidates = ([self.d.create_resource_object("window", w) for w in managed.value]
+                      if managed else self.root.query_tree().children)
+        for w in candidates:
             try:
                 if w.get_attributes().map_state != X.IsViewable:
                     continue
