@@ -5,12 +5,15 @@
 #include "Fonts.h"
 #include "Forms.h"
 #include "Text.h"
+#include "TypeAheadGuard.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QScreen>
+#include <QWindow>
 
 TApplication* Application = nullptr;
 
@@ -50,6 +53,60 @@ protected:
     }
 };
 
+// The window the player was looking at: the active one or, on a desktop that made none active,
+// the one of ours shown last of those still visible.
+QWindow* windowInView()
+{
+    if (QWindow* active = QGuiApplication::focusWindow())
+        return active;
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it)
+        if ((*it)->isVisible() && (*it)->type() == Qt::Window)
+            return *it;
+    return nullptr;
+}
+
+bool compositorPlacesWindows()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// A box comes up where the player is looking. Qt centres a box of no parent on the screen under
+// the pointer; it is moved to the same place on the monitor of the window in view. Where the
+// compositor places every window and a program cannot, the box is that window's transient,
+// which compositors put over it.
+class PlacedBox : public QMessageBox {
+public:
+    PlacedBox(Icon icon, const QString& caption, const QString& text, StandardButtons buttons)
+        : QMessageBox(icon, caption, text, buttons), m_inView(windowInView())
+    {
+        if (!m_inView)
+            return;
+        if (compositorPlacesWindows()) {
+            winId();
+            windowHandle()->setTransientParent(m_inView);
+        } else {
+            setScreen(m_inView->screen());
+        }
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        if (event->spontaneous() || !m_inView || compositorPlacesWindows())
+            return;
+        QScreen* wanted = m_inView->screen();
+        QScreen* placed = QGuiApplication::screenAt(frameGeometry().center());
+        if (wanted && placed && wanted != placed)
+            move(pos() + wanted->availableGeometry().center() -
+                 placed->availableGeometry().center());
+    }
+
+private:
+    QWindow* m_inView;
+};
+
 int showMessageBox(const QString& text, const QString& caption, int flags)
 {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -61,12 +118,16 @@ int showMessageBox(const QString& text, const QString& caption, int flags)
         icon = QMessageBox::Critical;
 
     const bool yesNo = (flags & 0x0F) == MB_YESNO;
-    QMessageBox box(icon, caption, text, yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
+    PlacedBox box(icon, caption, text,
+                  yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
     // Owned by no window of ours, and keeps every one of them disabled while it is open.
     box.setWindowModality(Qt::ApplicationModal);
     AnswerRequired answerRequired;
     if (yesNo)
         box.installEventFilter(&answerRequired);
+    // A throw key still held, or pressed again, as the box comes up: the "N" of scissors would
+    // take the No of a question at once.
+    TypeAheadGuard typeAhead(&box);
 
     switch (box.exec()) {
     case QMessageBox::Yes:

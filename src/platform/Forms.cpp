@@ -5,21 +5,83 @@
 
 #include <QAccessibleWidget>
 #include <QCloseEvent>
-#include <QFrame>
 #include <QDynamicPropertyChangeEvent>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
+
+#if QT_CONFIG(xcb)
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+#endif
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
 
 namespace {
 
-// The nearest start within [low, high - length], or low when the length does not fit at all.
-int keptInside(int start, int length, int low, int high)
+// The last frame margins a window of ours was given, the estimate for one not yet framed: a
+// window manager frames every normal window alike.
+std::optional<QMargins> g_lastFrame;
+
+#if QT_CONFIG(xcb)
+std::optional<QMargins> x11FrameExtents(xcb_connection_t* connection, xcb_window_t window)
 {
-    return std::max(low, std::min(start, high - length));
+    static const xcb_atom_t atom = [connection] {
+        const char name[] = "_NET_FRAME_EXTENTS";
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return found;
+    }();
+    if (atom == XCB_ATOM_NONE)
+        return std::nullopt;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, atom, XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    std::optional<QMargins> extents;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+        // Left, right, top, bottom.
+        const auto* v = static_cast<const quint32*>(xcb_get_property_value(reply));
+        extents = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+    }
+    std::free(reply);
+    return extents;
+}
+#endif
+
+// The window manager's frame around a shown window in device pixels, once it has one. Qt keeps
+// it in whole scaled pixels, rounded down (at scale 2 a one-pixel border is none), so under X11
+// it is read as the window manager set it.
+std::optional<QMargins> frameOf(const QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    if (!handle || !window->isVisible())
+        return std::nullopt;
+#if QT_CONFIG(xcb)
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        return x11FrameExtents(x11->connection(), xcb_window_t(handle->winId()));
+#endif
+    const QMargins margins = handle->frameMargins();
+    if (margins.isNull())
+        return std::nullopt;
+    const qreal ratio = handle->devicePixelRatio();
+    return QMargins(qRound(margins.left() * ratio), qRound(margins.top() * ratio),
+                    qRound(margins.right() * ratio), qRound(margins.bottom() * ratio));
+}
+
+// The nearest frame start within [low, high] (scaled pixels) whose far edge, `length` device
+// pixels on, stays inside; low when the frame does not fit at all.
+int keptInside(int start, int length, int low, int high, qreal ratio)
+{
+    const int last = int(std::floor((high * ratio - length) / ratio));
+    return std::max(low, std::min(start, last));
 }
 
 class FormAccessible : public QAccessibleWidget {
@@ -80,16 +142,32 @@ TForm::TForm(QWidget* owner) : QWidget(owner, Qt::Window)
 void TForm::setVisible(bool visible)
 {
     if (visible && !isVisible()) {
-        QScreen* screen = QGuiApplication::screenAt(pos());
-        if (!screen)
-            screen = this->screen();
-        const QRect area = screen ? screen->availableGeometry() : QRect();
-        const QRect window = frameGeometry();
-        if (area.isValid() && !area.contains(window))
-            move(keptInside(window.x(), window.width(), area.x(), area.x() + area.width()),
-                 keptInside(window.y(), window.height(), area.y(), area.y() + area.height()));
+        // Placed with the frame it will have; a window shown before any was framed is placed
+        // again once its own frame is known.
+        m_placeWhenFramed = !g_lastFrame;
+        keepInside(g_lastFrame.value_or(QMargins()));
     }
     QWidget::setVisible(visible);
+}
+
+void TForm::keepInside(const QMargins& frame)
+{
+    QScreen* screen = QGuiApplication::screenAt(pos());
+    if (!screen)
+        screen = this->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    if (!area.isValid())
+        return;
+    const qreal ratio = screen->devicePixelRatio();
+    // pos() is where the frame starts; the client area inside it is size() scaled pixels.
+    const QSize outer(qRound(width() * ratio) + frame.left() + frame.right(),
+                      qRound(height() * ratio) + frame.top() + frame.bottom());
+    const QPoint at(keptInside(x(), outer.width(), area.x(), area.x() + area.width(), ratio),
+                    keptInside(y(), outer.height(), area.y(), area.y() + area.height(), ratio));
+    if (at != pos())
+        move(at);
 }
 
 void TForm::keyPressEvent(QKeyEvent* event)
@@ -135,6 +213,14 @@ void TForm::closeEvent(QCloseEvent* event)
 
 bool TForm::event(QEvent* event)
 {
+    // The window manager moves a window it frames, and then its frame is known.
+    if (event->type() == QEvent::Move && m_placeWhenFramed) {
+        if (const std::optional<QMargins> frame = frameOf(this)) {
+            m_placeWhenFramed = false;
+            g_lastFrame = frame;
+            keepInside(*frame);
+        }
+    }
     if (event->type() == QEvent::DynamicPropertyChange) {
         const QByteArray name = static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
         if (name == "Left" || name == "Top") {

@@ -10,8 +10,9 @@ using TCloseEvent = std::function<void(QObject* Sender, TCloseAction& Action)>;
 
 // A top-level window of the application. Closing it asks OnClose: caNone keeps it open, any
 // other action hides it, and closing the main window terminates the application. Enter clicks
-// the focused push button, as Space does. A window that would come up partly off its screen is
-// moved just inside the screen's available area; one that fits keeps its position. To a screen
+// the focused push button, as Space does. A window that would come up partly off its screen,
+// its window manager's frame counted to the device pixel, is moved just inside the screen's
+// available area; one that fits keeps its position. To a screen
 // reader a form is a window whose children marked with the dynamic property "accessibleHidden"
 // stay out of the tree (controls that are never shown), and its plain frames are panels.
 class TForm : public QWidget {
@@ -34,5 +35,10 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Moves the window so that its frame, `frame` device pixels around it, lies on its screen's
+    // available area; one that already lies there keeps its place.
+    void keepInside(const QMargins& frame);
+
     std::function<void()> m_closingEnds;
+    bool m_placeWhenFramed = false;
 };

@@ -2,10 +2,11 @@
 #include "Unit1.h"
 #include "ui_Unit1.h"
 
+#include "Application.h"
 #include "CloseConfirmation.h"
 #include "ComputerOpponent.h"
-#include "Application.h"
 #include "Events.h"
+#include "Notice.h"
 
 TForm1* Form1 = nullptr;
 
@@ -77,16 +78,23 @@ void TForm1::playGame(Throw player)
     m_ui->Image1->setAccessibleName(throwName(computer));
     const GameOutcome outcome = ResolveGame(player, computer);
     m_ui->Label3->setText(QString::fromUtf8(OutcomeText(outcome)));
+    // What the player sees at once is told in one notice: the result, the computer's throw and
+    // the score that changed.
+    QString told =
+        m_ui->Label3->text() + QStringLiteral(" Komputer: ") + throwName(computer) + u'.';
 
     if (outcome == GameOutcome::PlayerWins) {
         playerScore = playerScore + 1;
         m_ui->Label7->setText(QString::fromUtf8(playerScoreText(playerScore)));
         m_ui->ProgressBar1->stepIt();
+        told += u' ' + m_ui->Label7->text();
     } else if (outcome == GameOutcome::ComputerWins) {
         computerScore = computerScore + 1;
         m_ui->Label6->setText(QString::fromUtf8(computerScoreText(computerScore)));
         m_ui->ProgressBar2->stepIt();
+        told += u' ' + m_ui->Label6->text();
     }
+    announce(this, told);
 
     // Called directly rather than through the hidden button's signal, so that an exception in
     // the check also ends this handler.
@@ -99,6 +107,7 @@ void TForm1::Timer1Timer(QObject*)
     m_ui->Image1->setVisible(false);
     m_ui->Label3->setText(QString());
     setThrowButtonsEnabled(true);
+    announce(this, QStringLiteral("Rzucaj"));
 }
 
 void TForm1::FormClose(QObject*, TCloseAction& Action)

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+#include "TypeAheadGuard.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+TypeAheadGuard::TypeAheadGuard(QWidget* box, std::chrono::milliseconds settle)
+    : m_box(box), m_settle(settle)
+{
+    if (box->isVisible())
+        m_shown.start();
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool TypeAheadGuard::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+        if (watched == m_box && !m_shown.isValid())
+            m_shown.start();
+        break;
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress: {
+        if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != m_box)
+            break;
+        const bool early = !m_shown.isValid() || m_shown.elapsed() < m_settle.count();
+        if (early || static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+            // Accepted as well, so that no shortcut takes the key either.
+            event->accept();
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+// Notices: what a screen reader is told of a window without the focus moving or any text
+// showing, as the events a screen reader's bridge receives.
+#include "Forms.h"
+#include "Notice.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+// The names of the notifications that became showing, in order: a screen reader's bridge sends
+// one "showing" for each. (Offscreen there is no bridge to receive them.)
+class Shown : public QObject {
+public:
+    Shown() { qApp->installEventFilter(this); }
+    QStringList told;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(watched);
+            if (shown && shown->role() == QAccessible::Notification)
+                told.append(shown->text(QAccessible::Name));
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+class TestNotice : public QObject {
+    Q_OBJECT
+
+    std::optional<Shown> m_shown;
+
+private slots:
+    void init() { m_shown.emplace(); }
+    void cleanup() { m_shown.reset(); }
+
+    void toldWithoutFocusOrText();
+    void sameTextToldAgain();
+    void silentBehindAModalBox();
+};
+
+// The player hears the result; the focus stays on its control, nothing new is drawn, and the
+// window's tree is the same for a reader walking it.
+void TestNotice::toldWithoutFocusOrText()
+{
+    TForm form;
+    auto* button = new QPushButton(QStringLiteral("START"), &form);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    button->setFocus();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
+    const int controls = window->childCount();
+    const QImage before = form.grab().toImage();
+
+    announce(&form, QStringLiteral("Przegrałeś! Komputer: Papier. Wynik komputera: 1"));
+
+    QCOMPARE(m_shown->told.size(), 1);
+    QCOMPARE(m_shown->told[0], QStringLiteral("Przegrałeś! Komputer: Papier. Wynik komputera: 1"));
+    QCOMPARE(QApplication::focusWidget(), button);
+    QCOMPARE(window->childCount(), controls);
+    QCOMPARE(form.grab().toImage(), before);
+}
+
+// Two games with the same result are two results.
+void TestNotice::sameTextToldAgain()
+{
+    TForm form;
+    form.show();
+    announce(&form, QStringLiteral("Rzucaj"));
+    announce(&form, QStringLiteral("Rzucaj"));
+    QCOMPARE(m_shown->told.size(), 2);
+    QCOMPARE(m_shown->told[1], QStringLiteral("Rzucaj"));
+}
+
+// A tick behind the verdict question must not tell the player to throw.
+void TestNotice::silentBehindAModalBox()
+{
+    TForm form;
+    form.show();
+    QDialog box;
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    announce(&form, QStringLiteral("Rzucaj"));
+    QVERIFY(m_shown->told.isEmpty());
+    box.hide();
+    announce(&form, QStringLiteral("Rzucaj"));
+    QCOMPARE(m_shown->told.size(), 1);
+}
+
+QTEST_MAIN(TestNotice)
+#include "tst_notice.moc"
