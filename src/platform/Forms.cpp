@@ -76,12 +76,14 @@ std::optional<QMargins> frameOf(const QWidget* window)
                     qRound(margins.right() * ratio), qRound(margins.bottom() * ratio));
 }
 
-// The nearest frame start within [low, high] (scaled pixels) whose far edge, `length` device
-// pixels on, stays inside; low when the frame does not fit at all.
-int keptInside(int start, int length, int low, int high, qreal ratio)
+// The nearest start to `start` (scaled pixels) of a span of `length` device pixels with
+// `before` and `after` more around it that lies inside [low, high) scaled pixels; the lowest one
+// when it does not fit at all.
+int keptInside(int start, int before, int length, int after, int low, int high, qreal ratio)
 {
-    const int last = int(std::floor((high * ratio - length) / ratio));
-    return std::max(low, std::min(start, last));
+    const int first = int(std::ceil((low * ratio + before) / ratio));
+    const int last = int(std::floor((high * ratio - length - after) / ratio));
+    return std::max(first, std::min(start, last));
 }
 
 class FormAccessible : public QAccessibleWidget {
@@ -161,13 +163,19 @@ void TForm::keepInside(const QMargins& frame)
     if (!area.isValid())
         return;
     const qreal ratio = screen->devicePixelRatio();
-    // pos() is where the frame starts; the client area inside it is size() scaled pixels.
-    const QSize outer(qRound(width() * ratio) + frame.left() + frame.right(),
-                      qRound(height() * ratio) + frame.top() + frame.bottom());
-    const QPoint at(keptInside(x(), outer.width(), area.x(), area.x() + area.width(), ratio),
-                    keptInside(y(), outer.height(), area.y(), area.y() + area.height(), ratio));
-    if (at != pos())
-        move(at);
+    const QSize inner(qRound(width() * ratio), qRound(height() * ratio));
+    // A window manager puts a new window's frame where pos() says; a framed one is moved by
+    // its client area, which Qt puts its own rounded margins inside pos().
+    const bool framed = isVisible() && geometry().topLeft() != pos();
+    const QPoint placed = framed ? geometry().topLeft() : pos();
+    const QMargins around = framed ? frame : QMargins();
+    const QSize span = framed ? inner : inner.grownBy(frame);
+    const QPoint at(keptInside(placed.x(), around.left(), span.width(), around.right(), area.x(),
+                               area.x() + area.width(), ratio),
+                    keptInside(placed.y(), around.top(), span.height(), around.bottom(), area.y(),
+                               area.y() + area.height(), ratio));
+    if (at != placed)
+        move(pos() + at - placed);
 }
 
 void TForm::keyPressEvent(QKeyEvent* event)

@@ -13,9 +13,33 @@ TypeAheadGuard::TypeAheadGuard(QWidget* box, std::chrono::milliseconds settle)
     QCoreApplication::instance()->installEventFilter(this);
 }
 
+namespace {
+
+quint32 keyOf(const QKeyEvent* event)
+{
+    return event->nativeScanCode() ? event->nativeScanCode() : quint32(event->key());
+}
+
+} // namespace
+
+bool TypeAheadGuard::repeated(const QKeyEvent* press) const
+{
+    if (press->isAutoRepeat())
+        return true;
+    const auto released = m_released.constFind(keyOf(press));
+    return press->timestamp() != 0 && released != m_released.cend() &&
+           *released == press->timestamp();
+}
+
 bool TypeAheadGuard::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::KeyRelease:
+        if (watched->isWidgetType()) {
+            const auto* release = static_cast<QKeyEvent*>(event);
+            m_released.insert(keyOf(release), release->timestamp());
+        }
+        break;
     case QEvent::Show:
         if (watched == m_box && !m_shown.isValid())
             m_shown.start();
@@ -25,7 +49,7 @@ bool TypeAheadGuard::eventFilter(QObject* watched, QEvent* event)
         if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != m_box)
             break;
         const bool early = !m_shown.isValid() || m_shown.elapsed() < m_settle.count();
-        if (early || static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+        if (early || repeated(static_cast<QKeyEvent*>(event))) {
             // Accepted as well, so that no shortcut takes the key either.
             event->accept();
             return true;

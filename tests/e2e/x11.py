@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: MIT
 """A few X11 moves for driving the real program under Xvfb: find windows by title, click,
-press keys, and ask a window to close as a window manager would."""
+press and hold keys, ask a window to close as a window manager would, and run a real window
+manager (openbox) and read where it framed a window."""
+import subprocess
 import time
 
 from Xlib import X, XK, display, protocol
@@ -16,6 +18,8 @@ class Screen:
         self.net_wm_name = self.d.intern_atom("_NET_WM_NAME")
         self.utf8 = self.d.intern_atom("UTF8_STRING")
         self.client_list = self.d.intern_atom("_NET_CLIENT_LIST")
+        self.frame_extents = self.d.intern_atom("_NET_FRAME_EXTENTS")
+        self.wm_check = self.d.intern_atom("_NET_SUPPORTING_WM_CHECK")
 
     def _title(self, w):
         try:
@@ -70,11 +74,47 @@ class Screen:
         xtest.fake_input(self.d, X.ButtonRelease, 1)
         self.d.sync()
 
+    def _code(self, name):
+        return self.d.keysym_to_keycode(XK.string_to_keysym(name))
+
     def key(self, name):
-        code = self.d.keysym_to_keycode(XK.string_to_keysym(name))
-        xtest.fake_input(self.d, X.KeyPress, code)
-        xtest.fake_input(self.d, X.KeyRelease, code)
+        self.key_down(name)
+        self.key_up(name)
+
+    def key_down(self, name):
+        """Held until key_up: the server repeats it after its auto-repeat delay (660 ms)."""
+        xtest.fake_input(self.d, X.KeyPress, self._code(name))
         self.d.sync()
+
+    def key_up(self, name):
+        xtest.fake_input(self.d, X.KeyRelease, self._code(name))
+        self.d.sync()
+
+    def window_manager(self):
+        """Starts openbox and returns its process once it manages the screen."""
+        manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        end = time.monotonic() + 20
+        while self.root.get_full_property(self.wm_check, X.AnyPropertyType) is None:
+            assert manager.poll() is None and time.monotonic() < end, "openbox never came up"
+            time.sleep(0.05)
+        return manager
+
+    def client(self, window):
+        """The window's own area on the screen as (x, y, width, height)."""
+        origin = window.translate_coords(self.root, 0, 0)
+        size = window.get_geometry()
+        return (-origin.x, -origin.y, size.width, size.height)
+
+    def frame(self, window):
+        """Where the window manager's frame around the window lies, as (left, top, right,
+        bottom) on the screen, the right and bottom exclusive; None before it is framed."""
+        extents = window.get_full_property(self.frame_extents, X.AnyPropertyType)
+        if extents is None:
+            return None
+        left, right, top, bottom = extents.value
+        x, y, width, height = self.client(window)
+        return (x - left, y - top, x + width + right, y + height + bottom)
 
     def close(self, window):
         event = protocol.event.ClientMessage(

@@ -4,6 +4,7 @@
 #include "TypeAheadGuard.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -25,32 +26,36 @@ void TestTypeAhead::keysMeantForTheWindowBehind_data()
 {
     QTest::addColumn<bool>("question");
     QTest::addColumn<int>("key");
-    QTest::addColumn<bool>("autoRepeat");
+    QTest::addColumn<QString>("how"); // "fresh", "repeat" (marked so), "pair" (X11's repeat)
     QTest::addColumn<bool>("settled");
     QTest::addColumn<int>("answer"); // the button taken, or 0 for none
 
     // N is the mnemonic of No ("Nie"), and Qt's box takes it without Alt.
-    QTest::newRow("N as the box comes up") << true << int(Qt::Key_N) << false << false << 0;
-    QTest::newRow("N held") << true << int(Qt::Key_N) << true << true << 0;
+    QTest::newRow("N as the box comes up") << true << int(Qt::Key_N) << "fresh" << false << 0;
+    QTest::newRow("N held") << true << int(Qt::Key_N) << "repeat" << true << 0;
+    // An X server repeats a held key as a release and a press of the same time, which Qt does
+    // not always mark as a repeat.
+    QTest::newRow("N held, as X11 repeats it") << true << int(Qt::Key_N) << "pair" << true << 0;
     QTest::newRow("Enter as the box comes up")
-        << true << int(Qt::Key_Return) << false << false << 0;
-    QTest::newRow("Space as the box comes up") << true << int(Qt::Key_Space) << false << false << 0;
+        << true << int(Qt::Key_Return) << "fresh" << false << 0;
+    QTest::newRow("Space as the box comes up")
+        << true << int(Qt::Key_Space) << "fresh" << false << 0;
     QTest::newRow("error box: Enter as it comes up")
-        << false << int(Qt::Key_Return) << false << false << 0;
-    QTest::newRow("error box: Enter held") << false << int(Qt::Key_Return) << true << true << 0;
+        << false << int(Qt::Key_Return) << "fresh" << false << 0;
+    QTest::newRow("error box: Enter held") << false << int(Qt::Key_Return) << "repeat" << true << 0;
     // Once settled a fresh press answers as ever.
-    QTest::newRow("N later") << true << int(Qt::Key_N) << false << true << int(QMessageBox::No);
-    QTest::newRow("Enter later") << true << int(Qt::Key_Return) << false << true
+    QTest::newRow("N later") << true << int(Qt::Key_N) << "fresh" << true << int(QMessageBox::No);
+    QTest::newRow("Enter later") << true << int(Qt::Key_Return) << "fresh" << true
                                  << int(QMessageBox::Yes);
     QTest::newRow("error box: Enter later")
-        << false << int(Qt::Key_Return) << false << true << int(QMessageBox::Ok);
+        << false << int(Qt::Key_Return) << "fresh" << true << int(QMessageBox::Ok);
 }
 
 void TestTypeAhead::keysMeantForTheWindowBehind()
 {
     QFETCH(bool, question);
     QFETCH(int, key);
-    QFETCH(bool, autoRepeat);
+    QFETCH(QString, how);
     QFETCH(bool, settled);
     QFETCH(int, answer);
 
@@ -65,10 +70,20 @@ void TestTypeAhead::keysMeantForTheWindowBehind()
         const QString text = key == Qt::Key_N       ? QStringLiteral("n")
                              : key == Qt::Key_Space ? QStringLiteral(" ")
                                                     : QStringLiteral("\r");
-        qt_handleKeyEvent(box.windowHandle(), QEvent::KeyPress, key, Qt::NoModifier, text,
-                          autoRepeat);
-        qt_handleKeyEvent(box.windowHandle(), QEvent::KeyRelease, key, Qt::NoModifier, text,
-                          autoRepeat);
+        if (how == u"pair") {
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+            release.setTimestamp(1000);
+            press.setTimestamp(1000);
+            QApplication::sendEvent(QApplication::focusWidget(), &release);
+            QApplication::sendEvent(QApplication::focusWidget(), &press);
+        } else {
+            const bool repeat = how == u"repeat";
+            qt_handleKeyEvent(box.windowHandle(), QEvent::KeyPress, key, Qt::NoModifier, text,
+                              repeat);
+            qt_handleKeyEvent(box.windowHandle(), QEvent::KeyRelease, key, Qt::NoModifier, text,
+                              repeat);
+        }
         pressed = true;
         if (answer)
             return; // the box's own answer ends exec
