@@ -14,7 +14,6 @@
 #include <QWindow>
 
 #if QT_CONFIG(xcb)
-#include <QGuiApplication>
 #include <xcb/xcb.h>
 #endif
 

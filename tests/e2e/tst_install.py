@@ -110,13 +110,11 @@ try:
         "Image1 shows none of the installed pictures"
 
     verdict = screen.wait_for("Koniec Gry")
-    screen.click(verdict, 1, 1)
-    screen.key("Return")  # Yes: a new match
+    screen.answer(verdict, "Return")  # Yes: a new match
     screen.wait_for("Koniec Gry", present=False)
     screen.close(window)
     question = screen.wait_for("Zamykanie programu")
-    screen.click(question, 1, 1)
-    screen.key("Return")
+    screen.answer(question, "Return")
     assert game.wait(timeout=20) == 0
     print("staged install validated, no RUNPATH, command line, played from an empty folder: ok")
 finally:

@@ -12,10 +12,9 @@ import tempfile
 import time
 
 from atspi import active, by_name, children, enabled, top_level, until
-from x11 import Screen
+from x11 import BOX_SETTLES, Screen
 
 binary, pictures = sys.argv[1], sys.argv[2]
-SETTLED = 0.6  # past the half second in which a box takes no key
 
 MENU = "Tralikon – menu główne"
 GAME = "Tralikon – gra z komputerem"
@@ -58,7 +57,7 @@ def play(screen, game, window, box_title, throw_keys):
     throw_keys()
     box = until(box_title, lambda: top_level(box_title))
     came = time.monotonic()
-    time.sleep(max(0.0, came + SETTLED - time.monotonic()))
+    time.sleep(max(0.0, came + BOX_SETTLES - time.monotonic()))
     assert game.poll() is None, "a throw key answered the box"
     assert top_level(box_title) is not None, "a throw key answered the box"
     print(box_title, [c.name for c in children(box)])
@@ -88,7 +87,7 @@ try:
     until("hands alive", lambda: enabled(rock))
     screen.key("k")
     until("verdict question", lambda: top_level("Koniec Gry"))
-    time.sleep(SETTLED)
+    time.sleep(BOX_SETTLES)
     screen.key("n")
     assert game.wait(timeout=20) == 0
     print("a fresh N after the box settled answers Nie: ok")
@@ -108,7 +107,7 @@ try:
         print(f"missing-picture error box, K {name}: ok")
     screen.close(screen.wait_for("Tralikon"))
     until("close question", lambda: top_level("Zamykanie programu"))
-    time.sleep(SETTLED)
+    time.sleep(BOX_SETTLES)
     screen.key("Return")
     assert game.wait(timeout=20) == 0
 finally:

@@ -12,7 +12,7 @@ import tempfile
 import time
 import tty
 
-from x11 import Screen
+from x11 import BOX_SETTLES, Screen
 
 binary, pictures = sys.argv[1], sys.argv[2]
 work = tempfile.mkdtemp()
@@ -120,8 +120,8 @@ try:
     asked = time.monotonic()
     speech.said(f"{QUESTIONS[verdict]} Czy chcesz rozpocząc nową grę ?")
     speech.said("Tak push button")
-    # A box takes keys once it has been up for half a second, as a player who heard it would.
-    time.sleep(max(0.0, asked + 0.6 - time.monotonic()))
+    # A box takes keys once it has settled, as a player who heard it out would find.
+    time.sleep(max(0.0, asked + BOX_SETTLES - time.monotonic()))
     screen.key("Tab")
     speech.said("Nie push button")
     screen.key("space")

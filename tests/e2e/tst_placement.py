@@ -10,7 +10,7 @@ import sys
 import tempfile
 import time
 
-from x11 import Screen
+from x11 import BOX_SETTLES, Screen
 
 binary, pictures = sys.argv[1], sys.argv[2]
 work = tempfile.mkdtemp()
@@ -71,7 +71,7 @@ try:
         assert on_screen(frame), f"the box's frame {frame} runs off the screen"
         if scale == "1":
             assert screen.client(box)[:2] == (440, 450), screen.client(box)
-        time.sleep(0.6)  # a box takes keys once it has settled
+        time.sleep(BOX_SETTLES)
         screen.key("Tab")
         screen.key("space")  # No: the game ends
         assert game.wait(timeout=20) == 0

@@ -55,24 +55,20 @@ try:
 
     # A one-game match with the mouse: START, the pause, a throw, the verdict; Yes resets.
     verdict = play_one_game_match(screen, game_window)
-    screen.click(verdict, 1, 1)
-    screen.key("Return")
+    screen.answer(verdict, "Return")
     screen.wait_for("Koniec Gry", present=False)
     assert game.poll() is None, "Yes ended the game"
 
     screen.close(game_window)
     question = screen.wait_for("Zamykanie programu")
-    screen.click(question, 1, 1)  # take the pointer (and so the focus) into the box
-    screen.key("Return")  # Yes is the default button
+    screen.answer(question, "Return")  # Yes is the default button
     assert game.wait(timeout=20) == 0
     print("start menu, notice, single-player window and close: ok")
 
     # No at the end of a match ends the game: exit code 0, and no close question on the way.
     game = subprocess.Popen([binary], cwd=work)
     verdict = play_one_game_match(screen, open_single_player(screen))
-    screen.click(verdict, 1, 1)
-    screen.key("Tab")  # from Yes, the default, to No
-    screen.key("space")
+    screen.answer(verdict, "Tab", "space")  # from Yes, the default, to No
     end = time.monotonic() + 20
     while game.poll() is None and time.monotonic() < end:
         assert "Zamykanie programu" not in screen.titles(), "No asked the close question"

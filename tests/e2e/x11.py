@@ -8,6 +8,9 @@ import time
 from Xlib import X, XK, display, protocol
 from Xlib.ext import xtest
 
+# A box takes no key in its first half second: keys typed ahead for the window behind.
+BOX_SETTLES = 0.6
+
 
 class Screen:
     def __init__(self):
@@ -115,6 +118,14 @@ class Screen:
         left, right, top, bottom = extents.value
         x, y, width, height = self.client(window)
         return (x - left, y - top, x + width + right, y + height + bottom)
+
+    def answer(self, box, *keys):
+        """Presses the keys in a box once it has settled, with the pointer (and so the focus)
+        taken into it."""
+        time.sleep(BOX_SETTLES)
+        self.click(box, 1, 1)
+        for key in keys:
+            self.key(key)
 
     def close(self, window):
         event = protocol.event.ClientMessage(

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Notices: what a screen reader is told of a window without the focus moving or any text
 // showing, as the events a screen reader's bridge receives.
+#include "Notices.h"
+
 #include "Forms.h"
 #include "Notice.h"
 
@@ -12,33 +14,10 @@
 
 #include <optional>
 
-namespace {
-
-// The names of the notifications that became showing, in order: a screen reader's bridge sends
-// one "showing" for each. (Offscreen there is no bridge to receive them.)
-class Shown : public QObject {
-public:
-    Shown() { qApp->installEventFilter(this); }
-    QStringList told;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
-            QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(watched);
-            if (shown && shown->role() == QAccessible::Notification)
-                told.append(shown->text(QAccessible::Name));
-        }
-        return false;
-    }
-};
-
-} // namespace
-
 class TestNotice : public QObject {
     Q_OBJECT
 
-    std::optional<Shown> m_shown;
+    std::optional<Notices> m_shown;
 
 private slots:
     void init() { m_shown.emplace(); }

@@ -2,6 +2,7 @@
 // The single-player window driven as the player would, through the scripted message boxes.
 #include "Focus.h"
 #include "GameWindows.h"
+#include "Notices.h"
 
 #include "Image.h"
 #include "Label.h"
@@ -18,11 +19,14 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(MatchVerdict)
+Q_DECLARE_METATYPE(GameOutcome)
 
 namespace {
 
-const QString kWonQuestion = QStringLiteral("Gratulacje! Wygrałes! Czy chcesz rozpocząc nową grę ?");
-const QString kLostQuestion = QStringLiteral("Niestety przegrałes! Czy chcesz rozpocząc nową grę ?");
+const QString kWonQuestion =
+    QStringLiteral("Gratulacje! Wygrałes! Czy chcesz rozpocząc nową grę ?");
+const QString kLostQuestion =
+    QStringLiteral("Niestety przegrałes! Czy chcesz rozpocząc nową grę ?");
 const QString kDrawnQuestion = QStringLiteral("Remis! Czy chcesz rozpocząc nową grę ?");
 
 } // namespace
@@ -177,6 +181,46 @@ private slots:
         QVERIFY(w->boxes.shown.isEmpty());
     }
 
+    void gameToldToTheScreenReader_data()
+    {
+        QTest::addColumn<GameOutcome>("outcome");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("score");
+        QTest::newRow("won") << GameOutcome::PlayerWins << "Wygrałeś!"
+                             << " Wynik gracza: 1";
+        QTest::newRow("lost") << GameOutcome::ComputerWins << "Przegrałeś!"
+                              << " Wynik komputera: 1";
+        QTest::newRow("drawn: no score changed") << GameOutcome::Draw << "Remis!"
+                                                 << "";
+    }
+
+    // A blind player hears when to throw and, after the throw, what a sighted one sees at once;
+    // the focus stays where it was and the window shows what it showed without the notices.
+    void gameToldToTheScreenReader()
+    {
+        QFETCH(GameOutcome, outcome);
+        QFETCH(QString, shown);
+        QFETCH(QString, score);
+        const char* names[] = {"Kamień", "Papier", "Nożyce"};
+        Notices notices;
+        setMatchLength(3);
+        start()->setFocus();
+        startMatch();
+        QCOMPARE(notices.told, QStringList{QStringLiteral("Rzucaj")});
+
+        const Throw computer = GameWindows::nextComputerThrow();
+        QWidget* focused = QApplication::focusWidget();
+        play(outcome, false);
+        QCOMPARE(notices.told.size(), 2);
+        QCOMPARE(notices.told[1], shown + QStringLiteral(" Komputer: ") +
+                                      QString::fromUtf8(names[int(computer)]) + u'.' + score);
+        QCOMPARE(QApplication::focusWidget(), focused);
+        QCOMPARE(result(), shown);
+        Form1->Timer1->tick();
+        QCOMPARE(notices.told.size(), 3);
+        QCOMPARE(notices.told[2], QStringLiteral("Rzucaj"));
+    }
+
     void matchToEachVerdict_data()
     {
         QTest::addColumn<int>("length");
@@ -220,7 +264,7 @@ private slots:
             const QChar g = games[i];
             wins += g == u'W';
             losses += g == u'L';
-            play(g == u'W' ? GameOutcome::PlayerWins
+            play(g == u'W'   ? GameOutcome::PlayerWins
                  : g == u'L' ? GameOutcome::ComputerWins
                              : GameOutcome::Draw);
             if (!last)
@@ -343,9 +387,10 @@ private slots:
         QTest::addColumn<QByteArray>("content"); // empty: the file is missing
         QTest::addColumn<QString>("message");
         QTest::newRow("missing") << QByteArray() << "Cannot open file %1.";
-        QTest::newRow("not a bitmap") << QByteArray("GIF89a not a bitmap") << "Bitmap image is not valid.";
-        QTest::newRow("truncated") << QByteArray("BM\x36\x4c\0\0\0\0\0\0\x36\0\0\0", 14)
-                                   << "Bitmap image is not valid.";
+        QTest::newRow("not a bitmap")
+            << QByteArray("GIF89a not a bitmap") << "Bitmap image is not valid.";
+        QTest::newRow("truncated")
+            << QByteArray("BM\x36\x4c\0\0\0\0\0\0\x36\0\0\0", 14) << "Bitmap image is not valid.";
     }
 
     // A picture that cannot be shown: the error box, the game counted with no result, the
@@ -354,7 +399,8 @@ private slots:
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, message);
-        const QString file = QString::fromUtf8(PictureFile(GameWindows::nextComputerThrow()).data());
+        const QString file =
+            QString::fromUtf8(PictureFile(GameWindows::nextComputerThrow()).data());
         QFile::remove(file);
         if (!content.isEmpty()) {
             QFile f(file);
