@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 
@@ -54,7 +55,7 @@ protected:
 };
 
 // The window the player was looking at: the active one or, on a desktop that made none active,
-// the one of ours shown last of those still visible.
+// the newest of ours still visible.
 QWindow* windowInView()
 {
     if (QWindow* active = QGuiApplication::focusWindow())
@@ -104,7 +105,7 @@ protected:
     }
 
 private:
-    QWindow* m_inView;
+    QPointer<QWindow> m_inView;
 };
 
 int showMessageBox(const QString& text, const QString& caption, int flags)
