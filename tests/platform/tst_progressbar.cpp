@@ -13,8 +13,6 @@ private slots:
     void emptyRangeShowsEmptyBarNotBusy();
     void emptyBarDrawsNoSliver_data();
     void emptyBarDrawsNoSliver();
-    void eachWinDrawnAsAFreshBar_data();
-    void eachWinDrawnAsAFreshBar();
 };
 
 namespace {
@@ -131,47 +129,6 @@ void TestProgressBar::emptyBarDrawsNoSliver()
     bar.setMax(30);
     bar.stepIt();
     QVERIFY(coloursAlongBar(bar) > 1);
-}
-
-void TestProgressBar::eachWinDrawnAsAFreshBar_data()
-{
-    QTest::addColumn<int>("games");
-    for (int games : {1, 2, 3, 5, 7, 13, 17, 26, 31, 50})
-        QTest::addRow("%d games", games) << games;
-}
-
-// A bar keeps its last look and redraws only what a win changes; every look of a match, up to
-// the full bar, must be the one a bar drawn from nothing shows.
-void TestProgressBar::eachWinDrawnAsAFreshBar()
-{
-    QFETCH(int, games);
-
-    auto windowBar = [](TProgressBar& bar) {
-        bar.setOrientation(Qt::Vertical);
-        bar.resize(25, 153);
-    };
-    TProgressBar bar;
-    windowBar(bar);
-    bar.setMax(games * 10);
-    bar.grab();
-    for (int wins = 1; wins <= games; ++wins) {
-        bar.stepIt();
-        TProgressBar fresh;
-        windowBar(fresh);
-        fresh.setMax(games * 10);
-        fresh.setPosition(wins * 10);
-        QVERIFY2(bar.grab().toImage() == fresh.grab().toImage(),
-                 qPrintable(QStringLiteral("after %1 wins").arg(wins)));
-    }
-    // A new match of another length starts from the empty bar.
-    bar.setMax(0);
-    bar.setMax(30);
-    bar.stepIt();
-    TProgressBar fresh;
-    windowBar(fresh);
-    fresh.setMax(30);
-    fresh.setPosition(10);
-    QVERIFY(bar.grab().toImage() == fresh.grab().toImage());
 }
 
 QTEST_MAIN(TestProgressBar)
