@@ -17,11 +17,11 @@
 #include "Unit1.h"
 #include "ui_StockUnit1.h"
 
-#include "game/ComputerOpponent.h"
-#include "game/Match.h"
-#include "game/Throw.h"
-#include "platform/Application.h"
-#include "platform/SpinEdit.h"
+#include "Application.h"
+#include "ComputerOpponent.h"
+#include "Match.h"
+#include "SpinEdit.h"
+#include "Throw.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -119,15 +119,15 @@ private:
         const GameOutcome outcome = ResolveGame(player, computer);
         showText(m_ui.Label3, fromUtf8(OutcomeText(outcome)));
         if (outcome == GameOutcome::PlayerWins) {
-            showText(m_ui.Label7, QString::fromStdString(PlayerScoreText(++m_playerScore)));
+            showText(m_ui.Label7, QString::fromStdString(playerScoreText(++m_playerScore)));
             step(m_ui.ProgressBar1);
         } else if (outcome == GameOutcome::ComputerWins) {
-            showText(m_ui.Label6, QString::fromStdString(ComputerScoreText(++m_computerScore)));
+            showText(m_ui.Label6, QString::fromStdString(computerScoreText(++m_computerScore)));
             step(m_ui.ProgressBar2);
         }
         m_timer.start();
         setThrowButtonsEnabled(false);
-        if (MatchOver(m_gamesPlayed, m_ui.CSpinEdit1->value()))
+        if (matchOver(m_gamesPlayed, m_ui.CSpinEdit1->value()))
             reset();
     }
 
@@ -225,7 +225,7 @@ int main(int argc, char* argv[])
 
     TApplication application;
     // Every match ends in Yes to "play again", so the window never stops the run.
-    application.SetMessageBoxPresenter([](const QString&, const QString&, int) { return IDYES; });
+    application.setMessageBoxPresenter([](const QString&, const QString&, int) { return IDYES; });
     application.CreateForm(Form1);
     Form1->show();
     auto* start = Form1->findChild<QAbstractButton*>(QStringLiteral("Button1"));

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "platform/Events.h"
-#include "platform/SpeedButton.h"
+#include "Events.h"
+#include "SpeedButton.h"
 
 #include <QApplication>
 #include <QImage>
