@@ -59,10 +59,8 @@ public:
     {
         m_ui.setupUi(this);
         m_timer.setInterval(750);
-        const std::pair<QPushButton*, Throw> throws[] = {{m_ui.SpeedButton1, Throw::Rock},
-                                                         {m_ui.SpeedButton2, Throw::Paper},
-                                                         {m_ui.SpeedButton3, Throw::Scissors}};
-        for (const auto& [button, thrown] : throws) {
+        for (const Throw thrown : {Throw::Rock, Throw::Paper, Throw::Scissors}) {
+            QPushButton* button = throwButton(thrown);
             button->setIcon(glyphIcon(*button));
             button->setIconSize(button->icon().availableSizes().constFirst());
             button->setEnabled(false);
@@ -115,7 +113,8 @@ private:
         m_ui.Image1->setVisible(true);
         // Read afresh from the file, as the game does.
         m_ui.Image1->setPixmap(QPixmap::fromImage(QImage(fromUtf8(PictureFile(computer)))));
-        m_ui.Image1->setAccessibleName(fromUtf8(PictureFile(computer)));
+        // Named as the throw buttons are.
+        m_ui.Image1->setAccessibleName(throwButton(computer)->accessibleName());
         const GameOutcome outcome = ResolveGame(player, computer);
         showText(m_ui.Label3, fromUtf8(OutcomeText(outcome)));
         if (outcome == GameOutcome::PlayerWins) {
@@ -156,10 +155,16 @@ private:
         bar->setValue(std::min(std::max(bar->value(), 0) + 10, bar->maximum()));
     }
 
+    QPushButton* throwButton(Throw thrown) const
+    {
+        QPushButton* const buttons[] = {m_ui.SpeedButton1, m_ui.SpeedButton2, m_ui.SpeedButton3};
+        return buttons[static_cast<int>(thrown)];
+    }
+
     void setThrowButtonsEnabled(bool enabled)
     {
-        for (QPushButton* button : {m_ui.SpeedButton1, m_ui.SpeedButton2, m_ui.SpeedButton3})
-            button->setEnabled(enabled);
+        for (const Throw thrown : {Throw::Rock, Throw::Paper, Throw::Scissors})
+            throwButton(thrown)->setEnabled(enabled);
     }
 
     Ui::StockForm1 m_ui;
