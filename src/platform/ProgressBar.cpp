@@ -58,8 +58,9 @@ void TProgressBar::updateDisplay()
     const int shown = ranged ? m_position : 0;
     if (minimum() == low && maximum() == high && value() == shown)
         return;
-    // Qt's bar repaints its whole window at once on each change of range or value; held back,
-    // the change is painted once, with the window's other changes.
+    // Qt's bar skips the repaint of a change smaller than one chunk of its style, so most wins
+    // of a long match would not show; with its own repaints held back, every change is painted,
+    // once, with the window's other changes.
     const bool deferred = updatesEnabled();
     if (deferred)
         setUpdatesEnabled(false);

@@ -13,6 +13,7 @@ private slots:
     void emptyRangeShowsEmptyBarNotBusy();
     void emptyBarDrawsNoSliver_data();
     void emptyBarDrawsNoSliver();
+    void everyWinOfALongMatchIsPainted();
 };
 
 namespace {
@@ -29,6 +30,18 @@ int coloursAlongBar(TProgressBar& bar)
                                 : image.pixel(i, image.height() / 2));
     return int(colours.size());
 }
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -129,6 +142,26 @@ void TestProgressBar::emptyBarDrawsNoSliver()
     bar.setMax(30);
     bar.stepIt();
     QVERIFY(coloursAlongBar(bar) > 1);
+}
+
+// Qt's bar does not repaint a change smaller than one chunk of its style: in a match of 50 games
+// the bar showed only every third win.
+void TestProgressBar::everyWinOfALongMatchIsPainted()
+{
+    QWidget window;
+    auto* bar = new TProgressBar(&window);
+    bar->setOrientation(Qt::Vertical);
+    bar->setGeometry(0, 0, 25, 153);
+    bar->setMax(500);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PaintCounter counter;
+    bar->installEventFilter(&counter);
+    for (int win = 1; win <= 4; ++win) {
+        const int before = counter.paints;
+        bar->stepIt();
+        QTRY_VERIFY2(counter.paints > before, qPrintable(QStringLiteral("win %1").arg(win)));
+    }
 }
 
 QTEST_MAIN(TestProgressBar)
