@@ -150,8 +150,11 @@ private:
         label->adjustSize();
     }
 
+    // Qt's bar repaints only a change of at least one chunk of its style; the window shows every
+    // win, as the game's does, and a repaint the bar makes itself takes the update with it.
     static void step(QProgressBar* bar)
     {
+        bar->update();
         bar->setValue(std::min(std::max(bar->value(), 0) + 10, bar->maximum()));
     }
 
