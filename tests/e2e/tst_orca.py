@@ -92,9 +92,12 @@ try:
     speech.said("SinglePlayer push button")
     screen.key("Return")
     speech.said("Ilość gier 1 spin button")
-    screen.key("Up")
-    screen.key("Up")
-    speech.said("3")
+    # Typed over, not stepped with the arrows: while Orca is slow to take a key, Qt holds the
+    # key back and a spin box sees an arrow held long enough to step on by itself.
+    screen.key_down("Control_L")
+    screen.key("a")
+    screen.key_up("Control_L")
+    screen.key("3")
     screen.key("Tab")
     speech.said("START push button")
     screen.key("Return")
