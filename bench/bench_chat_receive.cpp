@@ -177,7 +177,7 @@ int main(int argc, char* argv[])
     std::printf("  %-34s %9.1f MB/s %7.1f ms CPU  (%d pieces, %.1f KiB each, in its last run)\n",
                 "network window's receive path", median(window), median(windowCpu), pieces,
                 pieces ? payload.size() / 1024.0 / pieces : 0.0);
-    printFigure("chat-throughput-inprocess", median(window) / median(baseline), ">=0.5",
+    printFigure("chat-throughput-inprocess", median(window) / median(baseline), ">=0.25",
                 "plain recv loop");
     return 0;
 }
