@@ -5,9 +5,9 @@
 // and that the reader accepts, and shows the reader's picture of them.
 #include "FuzzSupport.h"
 
-#include "platform/Bitmap.h"
-#include "platform/Exceptions.h"
-#include "platform/Image.h"
+#include "Bitmap.h"
+#include "Exceptions.h"
+#include "Image.h"
 
 #include <QBuffer>
 #include <QFile>

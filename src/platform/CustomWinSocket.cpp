@@ -156,7 +156,7 @@ int TCustomWinSocket::sendText(const QString& text)
     Busy busy(this);
     if (!connected())
         return 0;
-    const QByteArray bytes = ToWindows1250(text);
+    const QByteArray bytes = toWindows1250(text);
     if (bytes.isEmpty())
         return 0;
 
@@ -236,7 +236,7 @@ QString TCustomWinSocket::receiveText()
         return QString();
     }
     bytes.truncate(received);
-    return FromWindows1250(bytes);
+    return fromWindows1250(bytes);
 }
 
 void TCustomWinSocket::readReady()

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "Image.h"
 
-#include "Accessibility.h"
 #include "Bitmap.h"
 #include "Exceptions.h"
 #include "Installation.h"
 
-#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -57,11 +56,37 @@ QImage clearedImageFor(QImageReader& reader)
     return image;
 }
 
+class ImageAccessible : public QAccessibleWidget {
+public:
+    explicit ImageAccessible(QWidget* image) : QAccessibleWidget(image, QAccessible::Graphic) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        // A hidden picture shows no throw, whatever it still holds for the next showing.
+        if (t == QAccessible::Name && widget()->isHidden())
+            return QString();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+// TImage declares no meta-object of its own, so Qt asks for it as a QWidget.
+QAccessibleInterface* imageAccessible(const QString& key, QObject* object)
+{
+    if (key != QLatin1String("QWidget"))
+        return nullptr;
+    auto* image = dynamic_cast<TImage*>(object);
+    return image ? new ImageAccessible(image) : nullptr;
+}
+
 } // namespace
 
 TImage::TImage(QWidget* parent) : QWidget(parent)
 {
-    installAccessibility();
+    static const bool installed = [] {
+        QAccessible::installFactory(imageAccessible);
+        return true;
+    }();
+    (void)installed;
 }
 
 void TImage::setVisible(bool visible)
@@ -80,7 +105,7 @@ void TImage::loadFromFile(const QString& fileName)
     // hold. A folder does not open as a file.
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && !QFile::exists(fileName)) {
-        const QString inDataFolder = DataFilePath(fileName);
+        const QString inDataFolder = dataFilePath(fileName);
         if (inDataFolder != fileName) {
             file.setFileName(inDataFolder);
             file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);

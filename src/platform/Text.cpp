@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-QByteArray ToWindows1250(const QString& text)
+QByteArray toWindows1250(const QString& text)
 {
     QStringEncoder encoder("windows-1250");
     return encoder(text);
@@ -51,7 +51,7 @@ constexpr auto kCharacters = [] {
 
 } // namespace
 
-QString FromWindows1250(const QByteArray& bytes)
+QString fromWindows1250(const QByteArray& bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     auto* out = reinterpret_cast<char16_t*>(text.data());

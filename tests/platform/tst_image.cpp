@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Raised.h"
 
-#include "platform/Exceptions.h"
-#include "platform/Image.h"
+#include "Exceptions.h"
+#include "Image.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Raised.h"
 
-#include "platform/Exceptions.h"
-#include "platform/Text.h"
+#include "Exceptions.h"
+#include "Text.h"
 
 #include <QtTest>
 
@@ -62,10 +62,10 @@ void TestText::strToInt()
 void TestText::windows1250RoundTrip()
 {
     const QString invitation = QStringLiteral("Czy chcesz rozpocząc grę ?");
-    const QByteArray bytes = ToWindows1250(invitation);
+    const QByteArray bytes = toWindows1250(invitation);
     QCOMPARE(bytes, QByteArray::fromHex("437A792063686365737A20726F7A706F637AB9632067"
                                         "72EA203F"));
-    QCOMPARE(FromWindows1250(bytes), invitation);
+    QCOMPARE(fromWindows1250(bytes), invitation);
 }
 
 // Each byte is one character, whatever stands around it. The code page's own letters and an
@@ -77,14 +77,14 @@ void TestText::everyByteDecodes()
         every[byte] = char(byte);
     QString characters;
     for (int byte = 0; byte < 256; ++byte)
-        characters += FromWindows1250(every.mid(byte, 1));
+        characters += fromWindows1250(every.mid(byte, 1));
     QCOMPARE(characters.size(), 256);
     QCOMPARE(characters.at(0x41), QChar(u'A'));
     QCOMPARE(characters.at(0x81), QChar(0x0081));
     QCOMPARE(characters.at(0x9C), QChar(u'ś'));
     QCOMPARE(characters.at(0xB9), QChar(u'ą'));
     QCOMPARE(characters.at(0xFF), QChar(0x02D9));
-    QCOMPARE(FromWindows1250(every), characters);
+    QCOMPARE(fromWindows1250(every), characters);
 }
 
 QTEST_MAIN(TestText)
