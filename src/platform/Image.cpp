@@ -18,15 +18,19 @@ namespace {
     throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid"));
 }
 
-// The whole file, refused once it passes the bound, so that no file can exhaust memory. QFile
-// sizes its buffer for what is asked, so this asks for the length the file gives plus one byte
-// (a pipe gives none) and doubles from there; a short read is the end.
+// The whole file, refused once it passes the bound, so that no file can exhaust memory. A file
+// is read with the length it gives, in one read call; one that gives none (a pipe) in doubling
+// pieces, as QFile sizes its buffer for what is asked.
 QByteArray readBounded(QFile& file)
 {
+    const qint64 length = file.size();
+    if (length > TImage::kMaxFileBytes)
+        invalidBitmap();
+    if (length > 0 && !file.isSequential())
+        return file.read(length);
     constexpr qint64 kLimit = TImage::kMaxFileBytes + 1; // one byte more tells "too long"
-    constexpr qint64 kMinReadBytes = 16 * 1024;
     QByteArray data;
-    for (qint64 wanted = qBound(kMinReadBytes, file.size() + 1, kLimit);;) {
+    for (qint64 wanted = 16 * 1024;;) {
         const QByteArray piece = file.read(wanted);
         data += piece;
         if (data.size() >= kLimit)
