@@ -5,7 +5,7 @@
 // the budget of 64 bytes plus 2 a character, and the ratio; asserts nothing.
 #include "BenchSupport.h"
 
-#include "platform/ListBox.h"
+#include "ListBox.h"
 
 #include <QApplication>
 #include <QStringList>

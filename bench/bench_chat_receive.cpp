@@ -13,9 +13,9 @@
 
 #include "Unit3.h"
 
-#include "platform/Application.h"
-#include "platform/ListBox.h"
-#include "platform/Sockets.h"
+#include "Application.h"
+#include "ListBox.h"
+#include "Sockets.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -134,7 +134,7 @@ double windowPath(TApplication& application, const QByteArray& payload, int* pie
             std::fprintf(stderr, "window: no connection\n");
         }
     }
-    application.DestroyForms();
+    application.destroyForms();
     Form3 = nullptr;
     return rate;
 }

@@ -15,8 +15,8 @@
 
 #include "Unit1.h"
 
-#include "platform/Application.h"
-#include "platform/SpinEdit.h"
+#include "Application.h"
+#include "SpinEdit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -85,7 +85,7 @@ int main(int argc, char* argv[])
 
     TApplication application;
     // Every match ends in Yes to "play again", so the window never stops the run.
-    application.SetMessageBoxPresenter([](const QString&, const QString&, int) { return IDYES; });
+    application.setMessageBoxPresenter([](const QString&, const QString&, int) { return IDYES; });
     application.CreateForm(Form1);
     Form1->show();
     auto* start = Form1->findChild<QAbstractButton*>(QStringLiteral("Button1"));

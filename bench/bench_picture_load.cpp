@@ -11,8 +11,8 @@
 //   TRALIKON_PICTURES_DIR where Kamien.bmp is (default: the source tree's pictures)
 #include "BenchSupport.h"
 
-#include "platform/Image.h"
-#include "platform/Installation.h"
+#include "Image.h"
+#include "Installation.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,7 +45,7 @@ int main(int argc, char* argv[])
 
     const QString name = QStringLiteral("Kamien.bmp");
     const QTemporaryDir elsewhere;
-    SetDataFolder(directory);
+    setDataFolder(directory);
     const auto loadFrom = [&](const QString& workingDirectory, TImage& image) {
         QDir::setCurrent(workingDirectory);
         image.loadFromFile(name);

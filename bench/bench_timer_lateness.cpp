@@ -11,8 +11,8 @@
 #include "BenchSupport.h"
 #include "Loopback.h"
 
-#include "platform/ListBox.h"
-#include "platform/Sockets.h"
+#include "ListBox.h"
+#include "Sockets.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

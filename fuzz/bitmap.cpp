@@ -6,9 +6,9 @@
 // itself or not.
 #include "FuzzSupport.h"
 
-#include "platform/Bitmap.h"
-#include "platform/Exceptions.h"
-#include "platform/Image.h"
+#include "Bitmap.h"
+#include "Exceptions.h"
+#include "Image.h"
 
 #include <QBuffer>
 #include <QFile>

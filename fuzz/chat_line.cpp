@@ -3,8 +3,8 @@
 // Windows-1250, after the peer's address, one line that ends at the first zero character.
 #include "FuzzSupport.h"
 
-#include "platform/ListBox.h"
-#include "platform/Text.h"
+#include "ListBox.h"
+#include "Text.h"
 
 #include <memory>
 
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString R = FromWindows1250(bytesOf(data, size));
+    const QString R = fromWindows1250(bytesOf(data, size));
     const QString line = QStringLiteral("127.0.0.1: ") + R;
 
     // One list for many inputs, as the window has: a list per input would cost more than the

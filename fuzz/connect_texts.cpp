@@ -6,9 +6,9 @@
 // unless it stands after the white space that ends the address ("28 ż" is 0.0.0.28).
 #include "FuzzSupport.h"
 
-#include "platform/Exceptions.h"
-#include "platform/SocketCalls.h"
-#include "platform/Text.h"
+#include "Exceptions.h"
+#include "SocketCalls.h"
+#include "Text.h"
 
 #include <arpa/inet.h>
 

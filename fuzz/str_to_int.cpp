@@ -5,8 +5,8 @@
 // raises the conversion error naming the text. The expected value is worked out here another way.
 #include "FuzzSupport.h"
 
-#include "platform/Exceptions.h"
-#include "platform/Text.h"
+#include "Exceptions.h"
+#include "Text.h"
 
 #include <QRegularExpression>
 

@@ -4,7 +4,7 @@
 // The first input byte chooses where the bytes are split.
 #include "FuzzSupport.h"
 
-#include "platform/Text.h"
+#include "Text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -13,9 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes = bytesOf(data + 1, size - 1);
     const qsizetype cut = qsizetype(data[0]) % (bytes.size() + 1);
 
-    const QString text = FromWindows1250(bytes);
+    const QString text = fromWindows1250(bytes);
     FUZZ_CHECK(text.size() == bytes.size());
-    FUZZ_CHECK(FromWindows1250(bytes.left(cut)) + FromWindows1250(bytes.mid(cut)) == text);
-    FUZZ_CHECK(ToWindows1250(text) == bytes);
+    FUZZ_CHECK(fromWindows1250(bytes.left(cut)) + fromWindows1250(bytes.mid(cut)) == text);
+    FUZZ_CHECK(toWindows1250(text) == bytes);
     return 0;
 }

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Start-up: the command line, the application object, the windows in their fixed order, then the
 // loop.
+#include "Identity.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
 
-#include "platform/Application.h"
-#include "platform/Exceptions.h"
-#include "platform/Installation.h"
+#include "Application.h"
+#include "Exceptions.h"
+#include "Installation.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -167,9 +168,10 @@ int main(int argc, char* argv[])
     g_passOn = qInstallMessageHandler(holdMessage);
     QApplication toolkit(argc, argv);
     passOnHeldMessages();
+    setApplicationIdentity();
 
-    InstallToolkitTranslation(QLocale::system());
-    SetDataFolder(dataFolderBesideExecutable());
+    installToolkitTranslation(QLocale::system());
+    setDataFolder(dataFolderBesideExecutable());
     TApplication application;
 
     try {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "game/ComputerOpponent.h"
+#include "ComputerOpponent.h"
 
 ComputerOpponent computerOpponent;
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "game/Throw.h"
+#include "Throw.h"
 
 #include <cstdint>
 

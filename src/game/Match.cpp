@@ -1,22 +1,22 @@
 // SPDX-License-Identifier: MIT
-#include "game/Match.h"
+#include "Match.h"
 
-std::string PlayerScoreText(int playerScore)
+std::string playerScoreText(int playerScore)
 {
     return std::string(kPlayerScorePrefix) + std::to_string(playerScore);
 }
 
-std::string ComputerScoreText(int computerScore)
+std::string computerScoreText(int computerScore)
 {
     return std::string(kComputerScorePrefix) + std::to_string(computerScore);
 }
 
-bool MatchOver(int gamesPlayed, int matchLength)
+bool matchOver(int gamesPlayed, int matchLength)
 {
     return gamesPlayed != 0 && gamesPlayed >= matchLength;
 }
 
-std::string_view VerdictQuestion(MatchVerdict verdict)
+std::string_view verdictQuestion(MatchVerdict verdict)
 {
     switch (verdict) {
     case MatchVerdict::Won:
@@ -29,7 +29,7 @@ std::string_view VerdictQuestion(MatchVerdict verdict)
     return "Remis! Czy chcesz rozpocząc nową grę ?";
 }
 
-MatchVerdict VerdictOf(int playerScore, int computerScore)
+MatchVerdict verdictOf(int playerScore, int computerScore)
 {
     if (playerScore > computerScore)
         return MatchVerdict::Won;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "game/Throw.h"
+#include "Throw.h"
 
 GameOutcome ResolveGame(Throw player, Throw computer)
 {

@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "Application.h"
 
+#include "Events.h"
 #include "Fonts.h"
 #include "Forms.h"
 #include "Text.h"
 
-#include "TralikonIcon.h"
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QIcon>
-#include <QImage>
 #include <QKeyEvent>
 #include <QMessageBox>
 
@@ -81,29 +78,13 @@ int showMessageBox(const QString& text, const QString& caption, int flags)
     }
 }
 
-// Built from pixels compiled in: reading an image file, whatever its format, loads every image
-// plugin Qt has, which costs start-up more than the icon is worth.
-QIcon applicationIcon()
-{
-    QImage image(kApplicationIconSize, kApplicationIconSize, QImage::Format_ARGB32);
-    const char* pixel = kApplicationIconPixels;
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x, ++pixel) {
-            const int index = *pixel <= '9' ? *pixel - '0' : *pixel - 'A' + 10;
-            line[x] = *pixel == '.' ? 0 : kApplicationIconPalette[index];
-        }
-    }
-    return QIcon(QPixmap::fromImage(image));
-}
-
 } // namespace
 
 QString errorBoxText(const QString& message)
 {
     if (message.isEmpty())
         return message;
-    const QByteArray last = ToWindows1250(message.right(1));
+    const QByteArray last = toWindows1250(message.right(1));
     if (!last.isEmpty() && static_cast<unsigned char>(last.back()) > '.')
         return message + u'.';
     return message;
@@ -115,25 +96,28 @@ TApplication::TApplication() : m_title(defaultTitle()), m_presenter(showMessageB
     mapOriginalFonts();
     // Hiding every window is not the end here: only Terminate ends the application.
     QApplication::setQuitOnLastWindowClosed(false);
-    QGuiApplication::setDesktopFileName(QStringLiteral("tralikon"));
-    QApplication::setWindowIcon(applicationIcon());
+    setEscapedExceptionHook([this](std::exception_ptr error) { handleException(error); });
 }
 
 TApplication::~TApplication()
 {
-    DestroyForms();
-    if (Application == this)
+    destroyForms();
+    if (Application == this) {
         Application = nullptr;
+        setEscapedExceptionHook(nullptr);
+    }
 }
 
-void TApplication::Adopt(std::unique_ptr<TForm> form)
+void TApplication::adopt(std::unique_ptr<TForm> form)
 {
-    if (!m_mainForm)
+    if (!m_mainForm) {
         m_mainForm = form.get();
+        m_mainForm->setClosingEnds([this] { Terminate(); });
+    }
     m_forms.push_back(std::move(form));
 }
 
-void TApplication::DestroyForms()
+void TApplication::destroyForms()
 {
     while (!m_forms.empty())
         m_forms.pop_back();
@@ -160,7 +144,7 @@ int TApplication::MessageBox(const QString& text, const QString& caption, int fl
     return m_presenter(text, caption, flags);
 }
 
-void TApplication::SetMessageBoxPresenter(MessageBoxPresenter presenter)
+void TApplication::setMessageBoxPresenter(MessageBoxPresenter presenter)
 {
     m_presenter = presenter ? std::move(presenter) : MessageBoxPresenter(showMessageBox);
 }
@@ -170,7 +154,7 @@ void TApplication::ShowException(const Exception& e)
     MessageBox(errorBoxText(e.Message()), Title(), MB_OK | MB_ICONERROR);
 }
 
-void TApplication::HandleException(std::exception_ptr error) noexcept
+void TApplication::handleException(std::exception_ptr error) noexcept
 {
     if (m_errorBoxDepth >= kMaxNestedErrorBoxes)
         return;

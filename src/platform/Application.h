@@ -44,32 +44,32 @@ public:
         reference = nullptr;
         auto form = std::make_unique<T>();
         reference = form.get();
-        Adopt(std::move(form));
+        adopt(std::move(form));
     }
 
     // Shows MainForm and dispatches events until Terminate's quit is taken.
     void Run();
     // Posts the quit and returns: the running handler and the events already queued still run.
     void Terminate();
-    bool Terminated() const { return m_terminated; }
+    bool terminated() const { return m_terminated; }
 
     int MessageBox(const QString& text, const QString& caption, int flags);
     void ShowException(const Exception& e);
     // The loop's handling of an exception that escaped a handler: EAbort is dropped, any other
     // is shown in the error box.
-    void HandleException(std::exception_ptr error) noexcept;
+    void handleException(std::exception_ptr error) noexcept;
 
     // The executable's file name without its directory and extension, all but the first
     // character lowered.
     QString Title() const { return m_title; }
     TForm* MainForm() const { return m_mainForm; }
 
-    void SetMessageBoxPresenter(MessageBoxPresenter presenter);
+    void setMessageBoxPresenter(MessageBoxPresenter presenter);
     // Destroys the owned windows, the newest first.
-    void DestroyForms();
+    void destroyForms();
 
 private:
-    void Adopt(std::unique_ptr<TForm> form);
+    void adopt(std::unique_ptr<TForm> form);
 
     std::vector<std::unique_ptr<TForm>> m_forms;
     TForm* m_mainForm = nullptr;

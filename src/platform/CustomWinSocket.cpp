@@ -156,7 +156,7 @@ int TCustomWinSocket::sendText(const QString& text)
     Busy busy(this);
     if (m_fd < 0 || !m_connected)
         return 0;
-    const QByteArray bytes = ToWindows1250(text);
+    const QByteArray bytes = toWindows1250(text);
     if (bytes.isEmpty())
         return 0;
 

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "Application.h"
-
 #include <QAbstractButton>
 #include <QObject>
 
 #include <exception>
 #include <functional>
 #include <utility>
+
+// Where an exception that escaped a handler goes. The application object installs its error
+// handling here while it lives; without it the exception is dropped.
+void setEscapedExceptionHook(std::function<void(std::exception_ptr)> hook);
+void handleEscapedException(std::exception_ptr error) noexcept;
 
 // Every event reaches its handler through here: an exception must never unwind through Qt's
 // event delivery, so what escapes the handler goes to the application's error handling.
@@ -17,8 +20,7 @@ template <class Handler> void Guard(Handler&& handler) noexcept
     try {
         std::forward<Handler>(handler)();
     } catch (...) {
-        if (Application)
-            Application->HandleException(std::current_exception());
+        handleEscapedException(std::current_exception());
     }
 }
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "Forms.h"
 
-#include "Accessibility.h"
-#include "Application.h"
 #include "Events.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
+#include <QFrame>
 #include <QDynamicPropertyChangeEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -22,11 +22,59 @@ int keptInside(int start, int length, int low, int high)
     return std::max(low, std::min(start, high - length));
 }
 
+class FormAccessible : public QAccessibleWidget {
+public:
+    explicit FormAccessible(QWidget* form) : QAccessibleWidget(form, QAccessible::Window) {}
+
+    int childCount() const override { return int(shownChildren().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QAccessibleInterface*> children = shownChildren();
+        return index >= 0 && index < children.size() ? children.at(index) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return int(shownChildren().indexOf(const_cast<QAccessibleInterface*>(child)));
+    }
+
+private:
+    QList<QAccessibleInterface*> shownChildren() const
+    {
+        QList<QAccessibleInterface*> children;
+        for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
+            QAccessibleInterface* child = QAccessibleWidget::child(i);
+            if (child &&
+                !(child->object() && child->object()->property("accessibleHidden").toBool()))
+                children.append(child);
+        }
+        return children;
+    }
+};
+
+QAccessibleInterface* formAccessible(const QString& key, QObject* object)
+{
+    // Qt makes a plain frame a "frame", the role of a top-level window; inside a window the
+    // forms' frames are panels that group controls.
+    if (key == QLatin1String("QFrame") && object->metaObject() == &QFrame::staticMetaObject) {
+        auto* frame = static_cast<QFrame*>(object);
+        return frame->isWindow() ? nullptr : new QAccessibleWidget(frame, QAccessible::Pane);
+    }
+    // TForm declares no meta-object of its own, so Qt asks for it as a QWidget.
+    if (key != QLatin1String("QWidget"))
+        return nullptr;
+    auto* form = dynamic_cast<TForm*>(object);
+    return form ? new FormAccessible(form) : nullptr;
+}
+
 } // namespace
 
 TForm::TForm(QWidget* owner) : QWidget(owner, Qt::Window)
 {
-    installAccessibility();
+    static const bool installed = [] {
+        QAccessible::installFactory(formAccessible);
+        return true;
+    }();
+    (void)installed;
 }
 
 void TForm::setVisible(bool visible)
@@ -61,8 +109,7 @@ void TForm::keyPressEvent(QKeyEvent* event)
 
 void TForm::closeEvent(QCloseEvent* event)
 {
-    const bool isMainForm = Application && Application->MainForm() == this;
-    TCloseAction action = isMainForm ? TCloseAction::caFree : TCloseAction::caHide;
+    TCloseAction action = isMainForm() ? TCloseAction::caFree : TCloseAction::caHide;
 
     if (OnClose) {
         bool completed = false;
@@ -81,8 +128,8 @@ void TForm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (isMainForm && Application)
-        Application->Terminate();
+    if (isMainForm())
+        m_closingEnds();
     event->accept();
 }
 

@@ -11,7 +11,9 @@ using TCloseEvent = std::function<void(QObject* Sender, TCloseAction& Action)>;
 // A top-level window of the application. Closing it asks OnClose: caNone keeps it open, any
 // other action hides it, and closing the main window terminates the application. Enter clicks
 // the focused push button, as Space does. A window that would come up partly off its screen is
-// moved just inside the screen's available area; one that fits keeps its position.
+// moved just inside the screen's available area; one that fits keeps its position. To a screen
+// reader a form is a window whose children marked with the dynamic property "accessibleHidden"
+// stay out of the tree (controls that are never shown), and its plain frames are panels.
 class TForm : public QWidget {
 public:
     explicit TForm(QWidget* owner = nullptr);
@@ -20,9 +22,17 @@ public:
 
     void setVisible(bool visible) override;
 
+    // Makes this the main window: closing it calls `terminate` once the close is accepted. The
+    // application object marks its first window so.
+    void setClosingEnds(std::function<void()> terminate) { m_closingEnds = std::move(terminate); }
+    bool isMainForm() const { return bool(m_closingEnds); }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // The form description places the outer window through the "Left" and "Top" properties.
     bool event(QEvent* event) override;
+
+private:
+    std::function<void()> m_closingEnds;
 };

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "Image.h"
 
-#include "Accessibility.h"
 #include "Bitmap.h"
 #include "Exceptions.h"
 #include "Installation.h"
 
-#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -85,11 +84,37 @@ QByteArray readBounded(int fd, qint64 length)
     return data;
 }
 
+class ImageAccessible : public QAccessibleWidget {
+public:
+    explicit ImageAccessible(QWidget* image) : QAccessibleWidget(image, QAccessible::Graphic) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        // A hidden picture shows no throw, whatever it still holds for the next showing.
+        if (t == QAccessible::Name && widget()->isHidden())
+            return QString();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+// TImage declares no meta-object of its own, so Qt asks for it as a QWidget.
+QAccessibleInterface* imageAccessible(const QString& key, QObject* object)
+{
+    if (key != QLatin1String("QWidget"))
+        return nullptr;
+    auto* image = dynamic_cast<TImage*>(object);
+    return image ? new ImageAccessible(image) : nullptr;
+}
+
 } // namespace
 
 TImage::TImage(QWidget* parent) : QWidget(parent)
 {
-    installAccessibility();
+    static const bool installed = [] {
+        QAccessible::installFactory(imageAccessible);
+        return true;
+    }();
+    (void)installed;
 }
 
 void TImage::setVisible(bool visible)
@@ -107,12 +132,12 @@ void TImage::loadFromFile(const QString& fileName)
     // Plain system calls: on a virtual machine each costs microseconds, and every game loads a
     // picture, so this reads with the fewest. The name is opened as given first, and only when
     // that fails because the working directory has no such file is the data folder tried
-    // (DataFilePath): no look-up before the open, and none after an open that found nothing. A
+    // (dataFilePath): no look-up before the open, and none after an open that found nothing. A
     // folder opens, but is no file.
     OpenFile file(fileName);
     // errno first, before a look-up can change it.
     if (file.fd() < 0 && (errno == ENOENT || !QFileInfo::exists(fileName))) {
-        const QString inDataFolder = DataFilePath(fileName);
+        const QString inDataFolder = dataFilePath(fileName);
         if (inDataFolder != fileName)
             file.reopen(inDataFolder);
     }

@@ -14,7 +14,7 @@ public:
     explicit TImage(QWidget* parent = nullptr);
 
     // Replaces the picture with the bitmap in the named file, read afresh on every call; a bare
-    // name missing from the working directory is read from the data folder (DataFilePath).
+    // name missing from the working directory is read from the data folder (dataFilePath).
     // Raises EFOpenError when the file cannot be opened and EInvalidGraphic when it holds no
     // bitmap that the reader accepts, in both cases before the old picture is touched.
     void loadFromFile(const QString& fileName);

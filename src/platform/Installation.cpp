@@ -16,12 +16,12 @@ QString& dataFolder()
 
 } // namespace
 
-void SetDataFolder(const QString& folder)
+void setDataFolder(const QString& folder)
 {
     dataFolder() = folder;
 }
 
-QString DataFilePath(const QString& fileName)
+QString dataFilePath(const QString& fileName)
 {
     if (dataFolder().isEmpty() || fileName.contains(u'/'))
         return fileName;
@@ -29,7 +29,7 @@ QString DataFilePath(const QString& fileName)
     return QDir(dataFolder()).filePath(fileName);
 }
 
-bool InstallToolkitTranslation(const QLocale& locale)
+bool installToolkitTranslation(const QLocale& locale)
 {
     auto* translator = new QTranslator(QCoreApplication::instance());
     if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -66,7 +66,7 @@ sockaddr_in ipv4Address(int port, in_addr_t host)
 
 in_addr_t hostFromText(const QString& text)
 {
-    return ::inet_addr(ToWindows1250(text).constData());
+    return ::inet_addr(toWindows1250(text).constData());
 }
 
 QString dotted(in_addr address)

@@ -14,7 +14,7 @@
 #include <immintrin.h>
 #endif
 
-QByteArray ToWindows1250(const QString& text)
+QByteArray toWindows1250(const QString& text)
 {
     QStringEncoder encoder("windows-1250");
     return encoder(text);
@@ -154,7 +154,7 @@ qsizetype firstZero(QStringView text)
     return text.indexOf(QChar(u'\0'));
 }
 
-QString FromWindows1250(const QByteArray& bytes)
+QString fromWindows1250(const QByteArray& bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     decodeWindows1250(bytes.constData(), bytes.size(), reinterpret_cast<char16_t*>(text.data()));

@@ -6,8 +6,8 @@
 #include <QStringView>
 
 // Every text the program shows, sends or receives is 8-bit Windows-1250 outside the process.
-QByteArray ToWindows1250(const QString& text);
-QString FromWindows1250(const QByteArray& bytes);
+QByteArray toWindows1250(const QString& text);
+QString fromWindows1250(const QByteArray& bytes);
 // The same decoding into `text`, in the storage it has when nobody else holds it and it is large
 // enough: a reader that decodes piece after piece allocates nothing per piece.
 void decodeWindows1250Into(QString& text, const char* bytes, qsizetype size);

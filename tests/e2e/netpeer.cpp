@@ -9,7 +9,7 @@
 
 #include "Unit3.h"
 
-#include "platform/ListBox.h"
+#include "ListBox.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Counting a match and finding its verdict, without any window.
-#include "game/Match.h"
+#include "Match.h"
 
 #include <QTest>
 
@@ -28,7 +28,7 @@ private slots:
         QFETCH(int, gamesPlayed);
         QFETCH(int, matchLength);
         QFETCH(bool, over);
-        QCOMPARE(MatchOver(gamesPlayed, matchLength), over);
+        QCOMPARE(matchOver(gamesPlayed, matchLength), over);
     }
 
     void decidesByWins_data()
@@ -48,20 +48,20 @@ private slots:
         QFETCH(int, playerScore);
         QFETCH(int, computerScore);
         QFETCH(MatchVerdict, verdict);
-        QCOMPARE(VerdictOf(playerScore, computerScore), verdict);
+        QCOMPARE(verdictOf(playerScore, computerScore), verdict);
     }
 
     // The question texts and score texts are shown byte for byte; a score is plain decimal.
     void textsAsShown()
     {
-        QCOMPARE(VerdictQuestion(MatchVerdict::Won),
+        QCOMPARE(verdictQuestion(MatchVerdict::Won),
                  std::string_view("Gratulacje! Wygra\u0142es! Czy chcesz rozpocz\u0105c now\u0105 gr\u0119 ?"));
-        QCOMPARE(VerdictQuestion(MatchVerdict::Lost),
+        QCOMPARE(verdictQuestion(MatchVerdict::Lost),
                  std::string_view("Niestety przegra\u0142es! Czy chcesz rozpocz\u0105c now\u0105 gr\u0119 ?"));
-        QCOMPARE(VerdictQuestion(MatchVerdict::Drawn),
+        QCOMPARE(verdictQuestion(MatchVerdict::Drawn),
                  std::string_view("Remis! Czy chcesz rozpocz\u0105c now\u0105 gr\u0119 ?"));
-        QCOMPARE(PlayerScoreText(1), std::string("Wynik gracza: 1"));
-        QCOMPARE(ComputerScoreText(12), std::string("Wynik komputera: 12"));
+        QCOMPARE(playerScoreText(1), std::string("Wynik gracza: 1"));
+        QCOMPARE(computerScoreText(12), std::string("Wynik komputera: 12"));
         QCOMPARE(kMatchOverCaption, std::string_view("Koniec Gry"));
     }
 };

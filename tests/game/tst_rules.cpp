@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The rules of one game and the computer's fixed sequence, without any window.
-#include "game/ComputerOpponent.h"
-#include "game/Throw.h"
+#include "ComputerOpponent.h"
+#include "Throw.h"
 
 #include <QTest>
 

@@ -2,13 +2,11 @@
 // The application object: window ownership, terminate, message boxes and the error box.
 #include "ScriptedApplication.h"
 
-#include "platform/Application.h"
-#include "platform/Events.h"
-#include "platform/Forms.h"
+#include "Application.h"
+#include "Events.h"
+#include "Forms.h"
 
 #include <QApplication>
-#include <QIcon>
-#include <QImage>
 #include <QPushButton>
 #include <QTest>
 
@@ -58,7 +56,7 @@ private slots:
         QVERIFY(first && second);
         QCOMPARE(m_app->application.MainForm(), first);
         QVERIFY(!first->isVisible() && !second->isVisible());
-        m_app->application.DestroyForms();
+        m_app->application.destroyForms();
         QCOMPARE(destructionOrder, (QList<int>{2, 1}));
     }
 
@@ -79,19 +77,6 @@ private slots:
         QCOMPARE(m_app->application.Title(), QStringLiteral("platform_tst_application"));
     }
 
-    // The window icon every window shows: compiled in as pixels, it is the picture of
-    // Tralikon.ico pixel for pixel, transparent where the icon's mask is.
-    void setsTheApplicationIcon()
-    {
-        const QIcon icon = QApplication::windowIcon();
-        QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
-        const QImage ico(QStringLiteral(TRALIKON_SOURCE_ASSETS "/Tralikon.ico"));
-        QCOMPARE(ico.size(), QSize(32, 32));
-        const QImage shown = icon.pixmap(QSize(32, 32)).toImage();
-        QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                 ico.convertToFormat(QImage::Format_ARGB32_Premultiplied));
-    }
-
     // Terminate only posts the quit: the running handler goes on, already terminated, and the
     // events queued before it still run before the loop ends. A quit at once would end the loop
     // with the handler and leave the queued event unrun.
@@ -103,7 +88,7 @@ private slots:
             [&] {
                 QMetaObject::invokeMethod(qApp, [&] { order << "queued"; }, Qt::QueuedConnection);
                 m_app->application.Terminate();
-                order << (m_app->application.Terminated() ? "handler, terminated" : "handler");
+                order << (m_app->application.terminated() ? "handler, terminated" : "handler");
             },
             Qt::QueuedConnection);
         QApplication::exec();
@@ -207,7 +192,7 @@ private slots:
         QVERIFY(game->close());
         QVERIFY(!game->isVisible());
         QCOMPARE(asked, 2);
-        QVERIFY(!m_app->application.Terminated());
+        QVERIFY(!m_app->application.terminated());
 
         // A close handler that raises leaves the window as it was.
         game->show();
@@ -216,7 +201,7 @@ private slots:
         QVERIFY(game->isVisible());
 
         QVERIFY(main->close());
-        QVERIFY(m_app->application.Terminated());
+        QVERIFY(m_app->application.terminated());
     }
 
 private:

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The form class: Enter on push buttons, placement on the screen, and what a screen reader gets.
-#include "platform/Forms.h"
-#include "platform/Image.h"
+#include "Forms.h"
+#include "Image.h"
 
 #include <QAccessible>
 #include <QApplication>

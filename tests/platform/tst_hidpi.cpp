@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The picture controls on a screen of two device pixels per pixel.
-#include "platform/Image.h"
-#include "platform/SpeedButton.h"
+#include "Image.h"
+#include "SpeedButton.h"
 
 #include <QImage>
 #include <QPixmap>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "Raised.h"
 
-#include "platform/Bitmap.h"
-#include "platform/Exceptions.h"
-#include "platform/Image.h"
+#include "Bitmap.h"
+#include "Exceptions.h"
+#include "Image.h"
 
 #include <QBuffer>
 #include <QDir>

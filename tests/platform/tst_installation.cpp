@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "Raised.h"
 
-#include "platform/Exceptions.h"
-#include "platform/Image.h"
-#include "platform/Installation.h"
+#include "Exceptions.h"
+#include "Image.h"
+#include "Installation.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -40,7 +40,7 @@ private slots:
 
 void InstallationTest::cleanup()
 {
-    SetDataFolder(QString());
+    setDataFolder(QString());
     qDeleteAll(qApp->findChildren<QTranslator*>());
 }
 
@@ -70,7 +70,7 @@ void InstallationTest::picturesComeFromWorkingDirectoryThenDataFolder()
         writeBitmap(work.filePath(QStringLiteral("Kamien.bmp")), kPlayersOwn);
     if (inDataFolder)
         writeBitmap(data.filePath(QStringLiteral("Kamien.bmp")), kInstalled);
-    SetDataFolder(data.path());
+    setDataFolder(data.path());
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(work.path()));
 
@@ -108,7 +108,7 @@ void InstallationTest::standardButtonsFollowTheLocale()
     QFETCH(QString, no);
     QFETCH(QString, ok);
 
-    InstallToolkitTranslation(QLocale(locale));
+    installToolkitTranslation(QLocale(locale));
     QMessageBox question(QMessageBox::Question, QString(), QString(),
                          QMessageBox::Yes | QMessageBox::No);
     QMessageBox notice(QMessageBox::Information, QString(), QString(), QMessageBox::Ok);

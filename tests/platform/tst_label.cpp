@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "platform/Forms.h"
-#include "platform/Label.h"
+#include "Forms.h"
+#include "Label.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Raised.h"
 
-#include "platform/Exceptions.h"
-#include "platform/ListBox.h"
+#include "Exceptions.h"
+#include "ListBox.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/ProgressBar.h"
+#include "ProgressBar.h"
 
 #include <QtTest>
 

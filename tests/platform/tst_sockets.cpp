@@ -5,9 +5,9 @@
 #include "Loopback.h"
 #include "ScriptedApplication.h"
 
-#include "platform/Application.h"
-#include "platform/Sockets.h"
-#include "platform/Text.h"
+#include "Application.h"
+#include "Sockets.h"
+#include "Text.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -637,7 +637,7 @@ private slots:
         int receiveBuffer = 0;
         server.OnClientRead = [&](QObject*, TCustomWinSocket* socket) {
             const QString piece = socket->receiveText();
-            received += ToWindows1250(piece);
+            received += toWindows1250(piece);
             largest = qMax(largest, piece.size());
             ++pieces;
             socklen_t length = sizeof receiveBuffer;

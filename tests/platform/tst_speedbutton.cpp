@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "platform/Events.h"
-#include "platform/Forms.h"
-#include "platform/SpeedButton.h"
+#include "Events.h"
+#include "Forms.h"
+#include "SpeedButton.h"
 
 #include <QApplication>
 #include <QImage>

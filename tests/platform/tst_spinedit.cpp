@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/SpinEdit.h"
+#include "SpinEdit.h"
 
 #include <QApplication>
 #include <QLineEdit>

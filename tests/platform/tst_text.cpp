@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Raised.h"
 
-#include "platform/Exceptions.h"
-#include "platform/Text.h"
+#include "Exceptions.h"
+#include "Text.h"
 
 #include <QtTest>
 
@@ -63,10 +63,10 @@ void TestText::strToInt()
 void TestText::windows1250RoundTrip()
 {
     const QString invitation = QStringLiteral("Czy chcesz rozpocząc grę ?");
-    const QByteArray bytes = ToWindows1250(invitation);
+    const QByteArray bytes = toWindows1250(invitation);
     QCOMPARE(bytes, QByteArray::fromHex("437A792063686365737A20726F7A706F637AB9632067"
                                         "72EA203F"));
-    QCOMPARE(FromWindows1250(bytes), invitation);
+    QCOMPARE(fromWindows1250(bytes), invitation);
 }
 
 // Long pieces decode in blocks, short ones and the ends of long ones byte by byte: each byte must
@@ -79,7 +79,7 @@ void TestText::everyByteDecodesAnywhere()
         every[byte] = char(byte);
     QString characters;
     for (int byte = 0; byte < 256; ++byte)
-        characters += FromWindows1250(every.mid(byte, 1));
+        characters += fromWindows1250(every.mid(byte, 1));
     QCOMPARE(characters.at(0x41), QChar(u'A'));
     QCOMPARE(characters.at(0x81), QChar(0x0081));
     QCOMPARE(characters.at(0x9C), QChar(u'ś'));
@@ -90,7 +90,7 @@ void TestText::everyByteDecodesAnywhere()
     for (int shift = 0; shift < 33; ++shift) {
         const QByteArray bytes = every.mid(256 - shift) + every + every.left(shift);
         const QString expected = characters.mid(256 - shift) + characters + characters.left(shift);
-        QCOMPARE(FromWindows1250(bytes), expected);
+        QCOMPARE(fromWindows1250(bytes), expected);
     }
 }
 

@@ -2,9 +2,9 @@
 #include "Raised.h"
 #include "ScriptedApplication.h"
 
-#include "platform/Application.h"
-#include "platform/Exceptions.h"
-#include "platform/Timer.h"
+#include "Application.h"
+#include "Exceptions.h"
+#include "Timer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

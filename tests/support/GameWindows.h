@@ -8,7 +8,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 
-#include "game/ComputerOpponent.h"
+#include "ComputerOpponent.h"
 
 // The start menu and the single-player window as start-up makes them, in a working directory
 // with the three pictures, with scripted message boxes.

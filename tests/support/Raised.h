@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/Exceptions.h"
+#include "Exceptions.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 
 #include "ScriptedBoxes.h"
 
-#include "platform/Application.h"
+#include "Application.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -20,7 +20,7 @@ public:
     ScriptedApplication() = default;
     ~ScriptedApplication()
     {
-        application.DestroyForms();
+        application.destroyForms();
         for (const auto& forget : m_forget)
             forget();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

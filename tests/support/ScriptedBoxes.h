@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/Application.h"
+#include "Application.h"
 
 #include <QList>
 #include <QString>
@@ -20,7 +20,7 @@ public:
 
     explicit ScriptedBoxes(TApplication& application) : m_application(application)
     {
-        m_application.SetMessageBoxPresenter(
+        m_application.setMessageBoxPresenter(
             [this](const QString& text, const QString& caption, int flags) {
                 shown.append({text, caption, flags});
                 if (whileOpen)
@@ -34,7 +34,7 @@ public:
                 return answers.takeFirst();
             });
     }
-    ~ScriptedBoxes() { m_application.SetMessageBoxPresenter({}); }
+    ~ScriptedBoxes() { m_application.setMessageBoxPresenter({}); }
 
     ScriptedBoxes(const ScriptedBoxes&) = delete;
     ScriptedBoxes& operator=(const ScriptedBoxes&) = delete;

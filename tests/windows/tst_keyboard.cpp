@@ -2,9 +2,9 @@
 // The single-player window played from the keyboard alone.
 #include "GameWindows.h"
 
-#include "platform/Image.h"
-#include "platform/Label.h"
-#include "platform/SpinEdit.h"
+#include "Image.h"
+#include "Label.h"
+#include "SpinEdit.h"
 
 #include <QAccessible>
 #include <QPushButton>

@@ -6,10 +6,10 @@
 #include "Unit1.h"
 #include "Unit2.h"
 
-#include "game/Match.h"
-#include "game/Throw.h"
-#include "platform/Application.h"
-#include "platform/Label.h"
+#include "Match.h"
+#include "Throw.h"
+#include "Application.h"
+#include "Label.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -94,8 +94,8 @@ void TestLayout::widestTextClearsNeighbours_data()
         QTest::addRow("%s %s %s", window, label, qPrintable(text))
             << QString::fromLatin1(window) << QString::fromLatin1(label) << text;
     };
-    add("Form1", "Label6", fromUtf8(ComputerScoreText(50)));
-    add("Form1", "Label7", fromUtf8(PlayerScoreText(50)));
+    add("Form1", "Label6", fromUtf8(computerScoreText(50)));
+    add("Form1", "Label7", fromUtf8(playerScoreText(50)));
     for (GameOutcome outcome :
          {GameOutcome::Draw, GameOutcome::PlayerWins, GameOutcome::ComputerWins}) {
         add("Form1", "Label3", fromUtf8(OutcomeText(outcome)));
@@ -138,9 +138,9 @@ void TestLayout::widestTextClearsNeighbours()
 void TestLayout::verdictFitsItsBox_data()
 {
     QTest::addColumn<QString>("question");
-    QTest::newRow("won") << fromUtf8(VerdictQuestion(MatchVerdict::Won));
-    QTest::newRow("lost") << fromUtf8(VerdictQuestion(MatchVerdict::Lost));
-    QTest::newRow("drawn") << fromUtf8(VerdictQuestion(MatchVerdict::Drawn));
+    QTest::newRow("won") << fromUtf8(verdictQuestion(MatchVerdict::Won));
+    QTest::newRow("lost") << fromUtf8(verdictQuestion(MatchVerdict::Lost));
+    QTest::newRow("drawn") << fromUtf8(verdictQuestion(MatchVerdict::Drawn));
 }
 
 // The real box, as the player sees it: the question whole, clear of the icon and the buttons.

@@ -7,12 +7,12 @@
 
 #include "Unit3.h"
 
-#include "platform/Image.h"
-#include "platform/Label.h"
-#include "platform/ListBox.h"
-#include "platform/ProgressBar.h"
-#include "platform/SpeedButton.h"
-#include "platform/SpinEdit.h"
+#include "Image.h"
+#include "Label.h"
+#include "ListBox.h"
+#include "ProgressBar.h"
+#include "SpeedButton.h"
+#include "SpinEdit.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -277,7 +277,7 @@ private slots:
         QCOMPARE(boxTexts(), QStringList{QStringLiteral("Nie chcesz już grać w Tralikona ? :(")});
         QCOMPARE(m_app->boxes.shown[0].caption, QStringLiteral("Zamykanie programu"));
         QVERIFY(Form3->isVisible());
-        QVERIFY(!m_app->application.Terminated());
+        QVERIFY(!m_app->application.terminated());
     }
 };
 

@@ -7,12 +7,12 @@
 #include "Loopback.h"
 #include "StartUpWindows.h"
 
-#include "platform/Image.h"
-#include "platform/Label.h"
-#include "platform/ListBox.h"
-#include "platform/SpeedButton.h"
-#include "platform/SpinEdit.h"
-#include "platform/Text.h"
+#include "Image.h"
+#include "Label.h"
+#include "ListBox.h"
+#include "SpeedButton.h"
+#include "SpinEdit.h"
+#include "Text.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -82,7 +82,7 @@ class Sender {
 public:
     Sender(int fd, int chunks)
         : m_fd(fd), m_chunks(chunks),
-          m_text(ToWindows1250(QStringLiteral(": zażółć gęślą jaźń, gramy dalej? "))),
+          m_text(toWindows1250(QStringLiteral(": zażółć gęślą jaźń, gramy dalej? "))),
           m_thread([this] { run(); })
     {
     }
@@ -389,7 +389,7 @@ private slots:
         got.reserve(received);
         for (int i = 0; i < chat->count(); ++i)
             got += QStringView(chat->line(i)).mid(kPrefix.size());
-        const QString expected = FromWindows1250(sender.sent());
+        const QString expected = fromWindows1250(sender.sent());
         if (got != expected) {
             qsizetype at = 0;
             while (at < got.size() && got[at] == expected[at])

@@ -7,10 +7,10 @@
 #include "Loopback.h"
 #include "StartUpWindows.h"
 
-#include "platform/Image.h"
-#include "platform/Label.h"
-#include "platform/ListBox.h"
-#include "platform/SpeedButton.h"
+#include "Image.h"
+#include "Label.h"
+#include "ListBox.h"
+#include "SpeedButton.h"
 
 #include <QApplication>
 #include <QPushButton>

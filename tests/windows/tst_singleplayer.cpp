@@ -3,11 +3,11 @@
 #include "Focus.h"
 #include "GameWindows.h"
 
-#include "platform/Image.h"
-#include "platform/Label.h"
-#include "platform/ProgressBar.h"
-#include "platform/SpeedButton.h"
-#include "platform/SpinEdit.h"
+#include "Image.h"
+#include "Label.h"
+#include "ProgressBar.h"
+#include "SpeedButton.h"
+#include "SpinEdit.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -230,7 +230,7 @@ private slots:
         QCOMPARE(w->boxes.shown[0].text, question);
         QCOMPARE(w->boxes.shown[0].caption, QStringLiteral("Koniec Gry"));
         QCOMPARE(w->boxes.shown[0].flags, MB_YESNO | MB_ICONQUESTION);
-        QVERIFY(!w->application.Terminated());
+        QVERIFY(!w->application.terminated());
         verifyIdleAfterReset();
     }
 
@@ -242,7 +242,7 @@ private slots:
         w->boxes.answers = {IDNO};
         play(GameOutcome::ComputerWins, false);
         QCOMPARE(w->boxes.shown.size(), 1);
-        QVERIFY(w->application.Terminated());
+        QVERIFY(w->application.terminated());
     }
 
     // The pause's tick can come while the question is open; a Yes closes the throws again.
@@ -406,13 +406,13 @@ private slots:
         QCOMPARE(playerBar()->max(), 30);
         QCOMPARE(spinEdit()->value(), 3);
         QVERIFY(throwButtonsEnabled());
-        QVERIFY(!w->application.Terminated());
+        QVERIFY(!w->application.terminated());
 
         w->boxes.answers = {IDYES};
         QVERIFY(Form1->close());
         QCOMPARE(w->boxes.shown.size(), 2);
         QVERIFY(!Form1->isVisible());
-        QVERIFY(w->application.Terminated());
+        QVERIFY(w->application.terminated());
     }
 };
 

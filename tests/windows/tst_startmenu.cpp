@@ -3,8 +3,8 @@
 #include "Focus.h"
 #include "GameWindows.h"
 
-#include "platform/SpeedButton.h"
-#include "platform/SpinEdit.h"
+#include "SpeedButton.h"
+#include "SpinEdit.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -70,7 +70,7 @@ private slots:
         button("Button1")->click();
         QVERIFY(Form1->isVisible());
         QVERIFY(!Form2->isVisible());
-        QVERIFY(!w->application.Terminated());
+        QVERIFY(!w->application.terminated());
         QVERIFY(w->boxes.shown.isEmpty());
     }
 
@@ -84,7 +84,7 @@ private slots:
         w->control<TSpeedButton>("SpeedButton1")->click();
         QCOMPARE(gamesPlayed, 1); // one game of three: the match is open
         QVERIFY(Form2->close());
-        QVERIFY(w->application.Terminated());
+        QVERIFY(w->application.terminated());
         QVERIFY(w->boxes.shown.isEmpty());
     }
 };

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/Forms.h"
-#include "platform/Timer.h"
+#include "Forms.h"
+#include "Timer.h"
 
-#include "game/Match.h"
-#include "game/Throw.h"
+#include "Match.h"
+#include "Throw.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "CloseConfirmation.h"
 
-#include "platform/Application.h"
+#include "Application.h"
 
-void ConfirmClose(TCloseAction& Action)
+void confirmClose(TCloseAction& Action)
 {
     if (Application->MessageBox(QStringLiteral("Nie chcesz już grać w Tralikona ? :("),
                                 QStringLiteral("Zamykanie programu"),

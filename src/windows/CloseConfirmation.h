@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/Forms.h"
+#include "Forms.h"
 
 // Closing a game window asks first: Yes ends the application, No keeps the window open.
-void ConfirmClose(TCloseAction& Action);
+void confirmClose(TCloseAction& Action);

@@ -3,9 +3,9 @@
 #include "ui_Unit1.h"
 
 #include "CloseConfirmation.h"
-#include "game/ComputerOpponent.h"
-#include "platform/Application.h"
-#include "platform/Events.h"
+#include "ComputerOpponent.h"
+#include "Application.h"
+#include "Events.h"
 
 TForm1* Form1 = nullptr;
 
@@ -80,11 +80,11 @@ void TForm1::playGame(Throw player)
 
     if (outcome == GameOutcome::PlayerWins) {
         playerScore = playerScore + 1;
-        m_ui->Label7->setText(QString::fromUtf8(PlayerScoreText(playerScore)));
+        m_ui->Label7->setText(QString::fromUtf8(playerScoreText(playerScore)));
         m_ui->ProgressBar1->stepIt();
     } else if (outcome == GameOutcome::ComputerWins) {
         computerScore = computerScore + 1;
-        m_ui->Label6->setText(QString::fromUtf8(ComputerScoreText(computerScore)));
+        m_ui->Label6->setText(QString::fromUtf8(computerScoreText(computerScore)));
         m_ui->ProgressBar2->stepIt();
     }
 
@@ -103,7 +103,7 @@ void TForm1::Timer1Timer(QObject*)
 
 void TForm1::FormClose(QObject*, TCloseAction& Action)
 {
-    ConfirmClose(Action);
+    confirmClose(Action);
 }
 
 void TForm1::Button1Click(QObject*)
@@ -121,16 +121,16 @@ void TForm1::cacheClick(QObject*)
     setThrowButtonsEnabled(false);
 
     const int n = m_ui->CSpinEdit1->value();
-    if (!MatchOver(gamesPlayed, n))
+    if (!matchOver(gamesPlayed, n))
         return;
 
     // One question at most: a Yes resets every counter, a No leaves them as they are.
-    askToPlayAgain(VerdictOf(playerScore, computerScore));
+    askToPlayAgain(verdictOf(playerScore, computerScore));
 }
 
 void TForm1::askToPlayAgain(MatchVerdict verdict)
 {
-    if (Application->MessageBox(QString::fromUtf8(VerdictQuestion(verdict)),
+    if (Application->MessageBox(QString::fromUtf8(verdictQuestion(verdict)),
                                 QString::fromUtf8(kMatchOverCaption),
                                 MB_YESNO | MB_ICONQUESTION) == IDYES)
         ResetClick(m_ui->Reset);

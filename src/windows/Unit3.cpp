@@ -3,8 +3,8 @@
 #include "ui_Unit3.h"
 
 #include "CloseConfirmation.h"
-#include "platform/Events.h"
-#include "platform/Text.h"
+#include "Events.h"
+#include "Text.h"
 
 TForm3* Form3 = nullptr;
 
@@ -108,7 +108,7 @@ void TForm3::Timer1Timer(QObject*)
 
 void TForm3::FormClose(QObject*, TCloseAction& Action)
 {
-    ConfirmClose(Action);
+    confirmClose(Action);
 }
 
 void TForm3::setThrowButtonsEnabled(bool Enabled)

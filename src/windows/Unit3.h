@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/Forms.h"
-#include "platform/Sockets.h"
-#include "platform/Timer.h"
+#include "Forms.h"
+#include "Sockets.h"
+#include "Timer.h"
 
 #include <memory>
 

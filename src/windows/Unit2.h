@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/Forms.h"
+#include "Forms.h"
 
 #include <memory>
 

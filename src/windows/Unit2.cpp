@@ -4,8 +4,8 @@
 
 #include "Unit1.h"
 
-#include "platform/Application.h"
-#include "platform/Events.h"
+#include "Application.h"
+#include "Events.h"
 
 TForm2* Form2 = nullptr;
 
