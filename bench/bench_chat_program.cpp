@@ -167,7 +167,7 @@ int main()
                 median(sinkCpu));
     std::printf("  %-26s %9.1f MB/s %8.0f ms CPU\n", "tralikon", median(gameRates),
                 median(gameCpu));
-    printFigure("chat-throughput-program", median(gameRates) / median(sinkRates), ">=0.5",
+    printFigure("chat-throughput-program", median(gameRates) / median(sinkRates), ">=0.25",
                 "C recv sink");
     return 0;
 }

@@ -3,8 +3,9 @@
 // afresh, by its bare name from the working directory with a data folder set as the game sets
 // one, and checks and decodes it, against a baseline measured in the same run, decoding the same
 // bytes already in memory with QImage::loadFromData. Prints the median time per load of each and
-// the ratio; asserts nothing about time. A detail line gives the load of an installed game
-// started elsewhere, whose picture comes from the data folder.
+// the ratio; asserts nothing about time. Detail lines give the load of an installed game
+// started elsewhere, whose picture comes from the data folder, and Qt reading the same file by
+// its path with QImage::load, which shows what reading the file itself costs.
 //
 //   TRALIKON_BENCH_LOADS  loads per run (default 2000)
 //   TRALIKON_BENCH_REPS   runs of each kind, interleaved (default 5)
@@ -65,6 +66,7 @@ int main(int argc, char* argv[])
     std::vector<double> fromFile;
     std::vector<double> fromDataFolder;
     std::vector<double> fromMemory;
+    std::vector<double> qtFromFile;
     for (int r = 0; r < repetitions; ++r) {
         QElapsedTimer clock;
         clock.start();
@@ -83,6 +85,12 @@ int main(int argc, char* argv[])
             installed.loadFromFile(name);
         fromDataFolder.push_back(clock.nsecsElapsed() / 1e3 / loads);
         QDir::setCurrent(directory);
+
+        QImage loaded;
+        clock.restart();
+        for (int i = 0; i < loads; ++i)
+            loaded.load(path, "BMP");
+        qtFromFile.push_back(clock.nsecsElapsed() / 1e3 / loads);
     }
 
     const double ours = median(fromFile);
@@ -95,6 +103,8 @@ int main(int argc, char* argv[])
     std::printf("  %-36s %8.1f us\n", "TImage::loadFromFile (the game's)", ours);
     std::printf("  %-36s %8.1f us (ratio %.3f)\n", "  the same from the data folder", installedLoad,
                 installedLoad / baseline);
+    std::printf("  %-36s %8.1f us (ratio %.3f)\n", "QImage::load of the same file",
+                median(qtFromFile), median(qtFromFile) / baseline);
     std::printf("ratio ours/baseline (time per load): %.3f\n", ours / baseline);
     std::printf("BENCH picture-load ratio=%.3f target=<=1.2 baseline=\"QImage::loadFromData on "
                 "the same bytes\"\n",

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The start-up baseline: the least a Qt Widgets program does to map one window of the start
-// menu's size.
+// A detail row of the start-up bench: the least a Qt Widgets program does to map one window of
+// the start menu's size, with no text to lay out.
 #include <QApplication>
 #include <QWidget>
 

@@ -2,8 +2,7 @@
 // Any file given to the picture box as a bitmap: it is read within its bound and either becomes
 // the picture or raises the invalid-bitmap error, leaving the old picture as it was. Qt's reader
 // is the oracle: the box takes exactly the files that begin with the signature, hold every row
-// and that the reader accepts, and shows the reader's picture of them, whether it decoded them
-// itself or not.
+// and that the reader accepts, and shows the reader's picture of them.
 #include "FuzzSupport.h"
 
 #include "Bitmap.h"
@@ -35,16 +34,24 @@ bool samePicture(const QImage& a, const QImage& b)
     return true;
 }
 
-// Qt's reader, into a cleared image where the bitmap is run-length coded, as the picture box
-// reads: the pixels the reader passes over are otherwise whatever the memory held, different on
-// each read.
+// Qt's reader on the bytes, as the picture box must show them: the reader's own verdict, then its
+// picture read again into a cleared image of the size and format it gave, since the pixels it
+// passes over (run-length jumps, an early end) are otherwise whatever the memory held.
 bool readWithReader(QByteArrayView bytes, QImage& image)
 {
-    image = clearedRunLengthImage(bytes);
-    QBuffer buffer;
-    buffer.setData(bytes.toByteArray());
-    buffer.open(QIODevice::ReadOnly);
-    return QImageReader(&buffer, "BMP").read(&image);
+    const QByteArray data = bytes.toByteArray();
+    const auto read = [&data](QImage& into) {
+        QBuffer buffer;
+        buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
+        return QImageReader(&buffer, "BMP").read(&into);
+    };
+    QImage first;
+    if (!read(first))
+        return false;
+    image = QImage(first.size(), first.format());
+    image.fill(0);
+    return read(image);
 }
 
 } // namespace
@@ -65,9 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     QImage reader;
     const bool readerAccepts = readWithReader(bytes, reader);
-    const QImage direct = decodePlainBitmap(bytes);
-    if (!direct.isNull())
-        FUZZ_CHECK(readerAccepts && samePicture(direct, reader));
 
     QFile file(path);
     FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -66,7 +66,7 @@ void TClientSocket::open()
     TCustomWinSocket* socket = m_socket;
     TCustomWinSocket::Busy busy(socket);
     // An earlier attempt that was deactivated while under way gives way to this one.
-    socket->closeDescriptor();
+    socket->close();
 
     const int fd = openStream();
     if (fd < 0)
@@ -88,7 +88,7 @@ void TClientSocket::open()
             OnConnecting(this, socket);
         } catch (...) {
             if (socket->socketHandle() == fd) {
-                socket->closeDescriptor();
+                socket->close();
                 m_active = false;
             }
             throw;
@@ -114,7 +114,7 @@ void TClientSocket::open()
 void TClientSocket::closeConnection()
 {
     const bool open = m_socket->socketHandle() >= 0;
-    m_socket->closeDescriptor();
+    m_socket->close();
     m_active = false;
     if (open && OnDisconnect)
         OnDisconnect(this, m_socket);
@@ -143,7 +143,7 @@ int TClientSocket::connectionFailed(TCustomWinSocket& connection, TErrorEvent ev
 {
     switch (event) {
     case TErrorEvent::eeConnect:
-        connection.closeDescriptor();
+        connection.close();
         m_active = false;
         return reportError(event, code);
     case TErrorEvent::eeDisconnect:

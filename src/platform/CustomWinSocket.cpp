@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <vector>
 
 using namespace SocketCalls;
 
@@ -26,31 +25,6 @@ constexpr qsizetype kMaxPendingBytes = 16 * 1024 * 1024;
 constexpr int kDiscardBufferBytes = 16 * 1024;
 constexpr int kMaxDiscardReadsPerWake = 16;
 
-// Pieces are read and decoded into storage kept from one piece to the next, one for each thread
-// that reads: a flood then costs no allocation, no page faults and no freeing per piece. A small
-// piece gets a string of its own, so that one a caller keeps does not hold the large storage.
-constexpr int kSmallPiece = 16 * 1024;
-
-char* receiveBuffer(int size)
-{
-    thread_local std::vector<char> buffer;
-    if (buffer.size() < size_t(size))
-        buffer.resize(size_t(size));
-    return buffer.data();
-}
-
-QString decodePiece(const char* bytes, int size)
-{
-    if (size < kSmallPiece) {
-        QString piece;
-        decodeWindows1250Into(piece, bytes, size);
-        return piece;
-    }
-    thread_local QString kept;
-    decodeWindows1250Into(kept, bytes, size);
-    return kept;
-}
-
 } // namespace
 
 TCustomWinSocket::Busy::Busy(TCustomWinSocket* socket) : m_socket(socket)
@@ -60,32 +34,47 @@ TCustomWinSocket::Busy::Busy(TCustomWinSocket* socket) : m_socket(socket)
 
 TCustomWinSocket::Busy::~Busy()
 {
-    if (--m_socket->m_busy == 0 && m_socket->m_orphan)
+    if (--m_socket->m_busy == 0 && !m_socket->m_owner)
         m_socket->deleteLater();
 }
 
 TCustomWinSocket::TCustomWinSocket(SocketOwner* owner) : m_owner(owner) {}
 
 TCustomWinSocket::TCustomWinSocket(SocketOwner* owner, int fd, const QString& remoteAddress)
-    : m_owner(owner), m_fd(fd), m_connected(true), m_readArmed(true), m_watchRead(true),
-      m_remoteAddress(remoteAddress)
+    : m_owner(owner), m_state(State::Connected), m_fd(fd), m_remoteAddress(remoteAddress)
 {
     if (!updateInterest())
-        closeDescriptor();
+        close();
 }
 
 TCustomWinSocket::~TCustomWinSocket()
 {
-    closeDescriptor();
+    close();
+}
+
+bool TCustomWinSocket::connected() const
+{
+    switch (m_state) {
+    case State::Connected:
+    case State::ReadPaused:
+    case State::ReadStopped:
+    case State::Silent:
+        return true;
+    case State::Closed:
+    case State::Opened:
+    case State::Connecting:
+        break;
+    }
+    return false;
 }
 
 void TCustomWinSocket::letGo(Disposal disposal)
 {
     m_owner = nullptr;
-    closeDescriptor();
+    close();
     if (m_busy > 0)
-        m_orphan = true;
-    else if (disposal == Disposal::Now)
+        return; // the last call to leave deletes it
+    if (disposal == Disposal::Now)
         delete this;
     else
         deleteLater(); // a caller up the stack may still hold it
@@ -93,19 +82,18 @@ void TCustomWinSocket::letGo(Disposal disposal)
 
 void TCustomWinSocket::attach(int fd)
 {
-    closeDescriptor();
+    close();
     m_fd = fd;
+    m_state = State::Opened;
     ++m_openings;
 }
 
 bool TCustomWinSocket::awaitConnect()
 {
-    m_connecting = true;
-    m_watchWrite = true;
-    return updateInterest();
+    return enter(State::Connecting);
 }
 
-void TCustomWinSocket::closeDescriptor()
+void TCustomWinSocket::close()
 {
     if (m_fd >= 0) {
         // Forgotten before the close: a number that is reused must not reach this connection.
@@ -114,30 +102,42 @@ void TCustomWinSocket::closeDescriptor()
         ::close(m_fd);
     }
     m_fd = -1;
-    m_connecting = false;
-    m_connected = false;
-    m_readArmed = false;
-    m_watchRead = false;
-    m_watchWrite = false;
+    m_state = State::Closed;
     m_pending.clear();
     m_pendingOffset = 0;
+}
+
+void TCustomWinSocket::pauseReading()
+{
+    if (m_state == State::Connected)
+        m_state = State::ReadPaused;
 }
 
 void TCustomWinSocket::silence()
 {
     m_pending.clear();
     m_pendingOffset = 0;
-    m_readArmed = false;
-    m_watchRead = false;
-    m_watchWrite = false;
-    updateInterest();
+    if (m_state != State::Closed)
+        enter(connected() ? State::Silent : State::Opened);
+}
+
+bool TCustomWinSocket::enter(State state)
+{
+    m_state = state;
+    return updateInterest();
+}
+
+bool TCustomWinSocket::wantsWrite() const
+{
+    return m_state == State::Connecting || (connected() && pendingBytes() > 0);
 }
 
 bool TCustomWinSocket::updateInterest()
 {
-    if (m_fd < 0)
+    if (m_state == State::Closed)
         return true;
-    return SocketPoller::instance().watch(m_fd, this, m_watchRead, m_watchWrite);
+    const bool read = m_state == State::Connected || m_state == State::ReadPaused;
+    return SocketPoller::instance().watch(m_fd, this, read, wantsWrite());
 }
 
 void TCustomWinSocket::socketReady(bool readable, bool writable)
@@ -147,14 +147,14 @@ void TCustomWinSocket::socketReady(bool readable, bool writable)
     if (readable)
         Guard([this] { readReady(); });
     // The read side may have closed this socket, or opened another one in its place.
-    if (writable && m_fd >= 0 && m_openings == opening && m_watchWrite)
+    if (writable && m_openings == opening && wantsWrite())
         Guard([this] { writeReady(); });
 }
 
 int TCustomWinSocket::sendText(const QString& text)
 {
     Busy busy(this);
-    if (m_fd < 0 || !m_connected)
+    if (!connected())
         return 0;
     const QByteArray bytes = toWindows1250(text);
     if (bytes.isEmpty())
@@ -190,7 +190,6 @@ void TCustomWinSocket::queue(const QByteArray& bytes, qsizetype from)
         m_pendingOffset = 0;
     }
     m_pending.append(bytes.constData() + from, bytes.size() - from);
-    m_watchWrite = true;
     updateInterest();
 }
 
@@ -209,51 +208,45 @@ void TCustomWinSocket::flushPending()
     }
     m_pending.clear();
     m_pendingOffset = 0;
-    m_watchWrite = false;
     updateInterest();
 }
 
 QString TCustomWinSocket::receiveText()
 {
     Busy busy(this);
-    if (m_fd < 0)
+    if (m_state == State::Closed)
         return QString();
     const int waiting = bytesWaiting(m_fd);
     if (waiting < 0) {
         transferFailed(TErrorEvent::eeReceive, errno, "ioctl");
         return QString();
     }
-    // Reading re-arms the read reports (see pauseReading).
-    if (m_connected) {
-        m_readArmed = true;
-        if (!m_watchRead) {
-            m_watchRead = true;
-            updateInterest();
-        }
-    }
+    // Reading re-arms the read reports (see State::ReadPaused).
+    if (connected())
+        enter(State::Connected);
     if (waiting == 0)
         return QString();
 
-    const int size = std::min(waiting, kMaxPiece);
-    char* bytes = receiveBuffer(size);
-    const ssize_t received = receiveSome(m_fd, bytes, size);
+    QByteArray bytes(std::min(waiting, kMaxPiece), Qt::Uninitialized);
+    const ssize_t received = receiveSome(m_fd, bytes.data(), bytes.size());
     if (received < 0) {
         const int code = errno;
         if (!wouldBlock(code))
             transferFailed(TErrorEvent::eeReceive, code, "recv");
         return QString();
     }
-    return decodePiece(bytes, int(received));
+    bytes.truncate(received);
+    return fromWindows1250(bytes);
 }
 
 void TCustomWinSocket::readReady()
 {
-    if (m_fd < 0 || !m_connected || !m_owner)
+    if (!m_owner)
         return;
-    if (!m_readArmed) {
+    if (m_state != State::Connected) {
         // Paused and not read since: stop the reports until receiveText wants them again.
-        m_watchRead = false;
-        updateInterest();
+        if (m_state == State::ReadPaused)
+            enter(State::ReadStopped);
         return;
     }
     if (bytesWaiting(m_fd) <= 0) {
@@ -286,7 +279,7 @@ void TCustomWinSocket::discardIncoming()
             if (m_owner)
                 m_owner->connectionClosed(*this);
             else
-                closeDescriptor();
+                close();
             return;
         }
         const int code = errno;
@@ -298,7 +291,7 @@ void TCustomWinSocket::discardIncoming()
 
 void TCustomWinSocket::writeReady()
 {
-    if (m_connecting)
+    if (m_state == State::Connecting)
         finishConnect();
     else
         flushPending();
@@ -320,18 +313,14 @@ void TCustomWinSocket::finishConnect()
     if (error == EINPROGRESS || error == EALREADY || !m_owner)
         return;
 
-    m_connecting = false;
     if (error != 0) {
+        enter(State::Opened);
         const int code = m_owner->connectionFailed(*this, TErrorEvent::eeConnect, error);
         if (code != 0)
             raiseAsyncError(code);
         return;
     }
-    m_connected = true;
-    m_readArmed = true;
-    m_watchRead = true;
-    m_watchWrite = false;
-    updateInterest();
+    enter(State::Connected);
     m_owner->connectionUp(*this);
 }
 
@@ -346,15 +335,12 @@ void TCustomWinSocket::connectionFailed(int error)
 
 void TCustomWinSocket::transferFailed(TErrorEvent event, int error, const char* api)
 {
-    m_readArmed = false;
-    m_watchRead = false;
-    m_watchWrite = false;
-    updateInterest();
+    silence();
     int code = error;
     if (m_owner)
         code = m_owner->connectionFailed(*this, event, error);
     else
-        closeDescriptor();
+        close();
     if (code != 0)
         raiseSocketError(code, api);
 }

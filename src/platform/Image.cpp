@@ -8,15 +8,8 @@
 #include <QAccessibleWidget>
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-
-#include <cerrno>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -25,63 +18,46 @@ namespace {
     throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid"));
 }
 
-// The file's descriptor, closed on every way out.
-class OpenFile {
-public:
-    explicit OpenFile(const QString& fileName) : m_fd(openReadOnly(fileName)) {}
-    ~OpenFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    // Only after a failed open: there is no descriptor to close.
-    void reopen(const QString& fileName) { m_fd = openReadOnly(fileName); }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-
-    int fd() const { return m_fd; }
-
-private:
-    static int openReadOnly(const QString& fileName)
-    {
-        return ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
-    }
-
-    int m_fd;
-};
-
-// The smallest read buffer: a file that gives no length (a pipe) starts from here.
-constexpr qint64 kMinReadBytes = 16 * 1024;
-
-// The whole file, refused once it passes the bound. The buffer is sized from the file's length
-// plus one byte, so a picture is read into one allocation that fits it, with one read; a file
-// longer than it said, or one with no length, grows the buffer geometrically. A read error ends the
-// data like the end of the file; the checks after it refuse what is short.
-QByteArray readBounded(int fd, qint64 length)
+// The whole file, refused once it passes the bound, so that no file can exhaust memory. A file
+// is read with the length it gives, in one read call; one that gives none (a pipe) in doubling
+// pieces, as QFile sizes its buffer for what is asked.
+QByteArray readBounded(QFile& file)
 {
+    const qint64 length = file.size();
+    if (length > TImage::kMaxFileBytes)
+        invalidBitmap();
+    if (length > 0 && !file.isSequential())
+        return file.read(length);
     constexpr qint64 kLimit = TImage::kMaxFileBytes + 1; // one byte more tells "too long"
-    QByteArray data(qBound(kMinReadBytes, length + 1, kLimit), Qt::Uninitialized);
-    qint64 size = 0;
-    for (;;) {
-        if (size == data.size()) {
-            if (size >= kLimit)
-                invalidBitmap();
-            data.resize(qMin(size * 2, kLimit));
-        }
-        const qint64 wanted = data.size() - size;
-        const ssize_t got = ::read(fd, data.data() + size, size_t(wanted));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        size += got;
-        // Every byte the length promised, and less than asked for: the end, without a read
-        // that only sees it.
-        if (length > 0 && size >= length && got < wanted)
-            break;
+    QByteArray data;
+    for (qint64 wanted = 16 * 1024;;) {
+        const QByteArray piece = file.read(wanted);
+        data += piece;
+        if (data.size() >= kLimit)
+            invalidBitmap();
+        if (piece.size() < wanted)
+            return data;
+        wanted = qMin(data.size(), kLimit - data.size());
     }
-    data.truncate(size);
-    return data;
+}
+
+// Qt's reader decodes into the image it is given when that has the size and format it would
+// make, and leaves the pixels a run-length jump or an early end passes over as they were: the
+// image is cleared first, so they never show what the memory held. The reader's own allocation
+// limit is kept, as it does not check an image it is handed.
+QImage clearedImageFor(QImageReader& reader)
+{
+    QSize size = reader.size();
+    size.setHeight(qAbs(size.height())); // given as negative for a top-down bitmap
+    const QImage::Format format = reader.imageFormat();
+    if (size.isEmpty() || format == QImage::Format_Invalid)
+        invalidBitmap();
+    QImage image(size, format); // not yet touched: a refused size costs no memory
+    const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
+    if (image.isNull() || (limit > 0 && image.sizeInBytes() > limit))
+        invalidBitmap();
+    image.fill(0);
+    return image;
 }
 
 class ImageAccessible : public QAccessibleWidget {
@@ -129,38 +105,29 @@ void TImage::setVisible(bool visible)
 
 void TImage::loadFromFile(const QString& fileName)
 {
-    // Plain system calls: on a virtual machine each costs microseconds, and every game loads a
-    // picture, so this reads with the fewest. The name is opened as given first, and only when
-    // that fails because the working directory has no such file is the data folder tried
-    // (dataFilePath): no look-up before the open, and none after an open that found nothing. A
-    // folder opens, but is no file.
-    OpenFile file(fileName);
-    // errno first, before a look-up can change it.
-    if (file.fd() < 0 && (errno == ENOENT || !QFileInfo::exists(fileName))) {
+    // The name as given first; the data folder only for a name the working directory does not
+    // hold. A folder does not open as a file.
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && !QFile::exists(fileName)) {
         const QString inDataFolder = dataFilePath(fileName);
-        if (inDataFolder != fileName)
-            file.reopen(inDataFolder);
+        if (inDataFolder != fileName) {
+            file.setFileName(inDataFolder);
+            file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        }
     }
-    struct stat status = {};
-    if (file.fd() < 0 || ::fstat(file.fd(), &status) != 0 || S_ISDIR(status.st_mode))
+    if (!file.isOpen())
         throw EFOpenError(QStringLiteral("Cannot open file ") + fileName);
 
-    const QByteArray data = readBounded(file.fd(), S_ISREG(status.st_mode) ? status.st_size : 0);
-
+    QByteArray data = readBounded(file);
+    // The reader accepts rows that stop short and leaves the missing ones unset.
     if (!data.startsWith("BM") || !holdsAllPixels(data))
         invalidBitmap();
-    // The game's own pictures need none of the reader's general machinery.
-    QImage image = decodePlainBitmap(data);
-    if (image.isNull()) {
-        // A run-length bitmap is read into a cleared image: the reader leaves the pixels it skips
-        // unset.
-        image = clearedRunLengthImage(data);
-        QBuffer buffer;
-        buffer.setData(data);
-        buffer.open(QIODevice::ReadOnly);
-        if (!QImageReader(&buffer, "BMP").read(&image))
-            invalidBitmap();
-    }
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "BMP");
+    QImage image = clearedImageFor(reader);
+    if (!reader.read(&image))
+        invalidBitmap();
 
     m_picture = image;
     update();

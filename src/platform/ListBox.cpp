@@ -2,7 +2,6 @@
 #include "ListBox.h"
 
 #include "Exceptions.h"
-#include "Text.h"
 
 TListBox::TListBox(QWidget* parent) : QListView(parent)
 {
@@ -23,7 +22,7 @@ void TListBox::addLine(std::initializer_list<QStringView> parts)
     // Lines are kept as zero-terminated text, so a piece from the wire ends at its first zero.
     qsizetype stored = 0;
     for (QStringView part : parts) {
-        const qsizetype zero = firstZero(part);
+        const qsizetype zero = part.indexOf(QChar(u'\0'));
         if (zero >= 0) {
             stored += zero;
             break;

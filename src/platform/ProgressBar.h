@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QImage>
 #include <QProgressBar>
-#include <QStyle>
-
-class QStyleOptionProgressBar;
 
 // A progress bar with its own whole-number model: minimum, maximum, position and step, with the
 // position always kept within the range. Qt's bar only displays it; an empty bar shows its
@@ -38,36 +34,6 @@ private:
 
     void clampPosition(qint64 position);
     void updateDisplay();
-    void drawFace(QPainter& painter, const QStyleOptionProgressBar& option) const;
-    void drawContents(QPainter& painter, const QStyleOptionProgressBar& option) const;
-    QImage newFace(QSize pixels) const;
-    void startLikeBar(QPainter& painter) const;
-
-    // Everything a drawn bar depends on.
-    struct FaceKey {
-        QSize size;
-        qreal ratio = 0;
-        QStyle::State state;
-        qint64 palette = 0;
-        const QStyle* style = nullptr;
-        int minimum = 0;
-        int maximum = 0;
-        int progress = 0;
-        Qt::Orientation orientation = Qt::Horizontal;
-        bool inverted = false;
-        bool textVisible = false;
-        QString text;
-        Qt::LayoutDirection direction = Qt::LeftToRight;
-        bool operator==(const FaceKey&) const = default;
-    };
-    struct Face {
-        FaceKey key;
-        QImage image;
-    };
-    bool growFilledFace(const FaceKey& key, const QStyleOptionProgressBar& option);
-    // The empty look and the last filled one: a match moves between the two.
-    Face m_emptyFace;
-    Face m_filledFace;
 
     int m_min = 0;
     int m_max = 100;

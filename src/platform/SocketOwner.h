@@ -7,7 +7,9 @@
 // each connection it accepted. The connection does the socket work; the owner decides what each
 // outcome means for it and which of its handlers hear of it.
 class SocketOwner {
-public:
+    // Only the connection reports; the owners implement the reports privately.
+    friend class TCustomWinSocket;
+
     // A connect under way has completed (only a client's connection ever connects).
     virtual void connectionUp(TCustomWinSocket& connection) = 0;
     // The peer has closed the connection normally.

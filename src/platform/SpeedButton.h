@@ -2,13 +2,11 @@
 #pragma once
 
 #include <QAbstractButton>
-#include <QImage>
+#include <QIcon>
 #include <QPixmap>
 #include <QStringList>
-#include <QStyle>
 
 class QShortcut;
-class QStyleOptionButton;
 
 // A picture button: a push-button face with a glyph centred on it. The colour of the glyph's
 // bottom-left pixel is its background and lets the face show through; a disabled button shows
@@ -37,42 +35,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
-    void drawFace(QPainter& painter, const QStyleOptionButton& option);
-    void forgetFaces();
+    void readGlyphFiles();
+    void renewIcon();
 
     // The glyphs with their background made transparent.
     QPixmap m_glyph;
     QPixmap m_glyph2x;
-    // Their greyed looks, each made on its first disabled paint and kept until its glyph or the
-    // style changes: making one costs more than the rest of a paint.
-    QPixmap m_disabledGlyph;
-    QPixmap m_disabledGlyph2x;
-
-    // Everything a drawn face depends on.
-    struct FaceKey {
-        QSize size;
-        qreal ratio = 0;
-        QStyle::State state;
-        qint64 palette = 0;
-        const QStyle* style = nullptr;
-        Qt::LayoutDirection direction = Qt::LeftToRight;
-        bool opaque = false;
-        QRgb background = 0;
-        bool operator==(const FaceKey&) const = default;
-    };
-    struct Face {
-        FaceKey key;
-        QImage image;
-    };
-    // The whole face, bevel and glyph, as last drawn enabled and disabled: a throw button moves
-    // between the two on every game. A new glyph, style or palette empties both.
-    Face m_enabledFace;
-    Face m_disabledFace;
-    void readGlyphFiles();
+    // Both glyphs; it greys them for a disabled button as the style greys a push button's icon.
+    QIcon m_icon;
     // Glyph files not read yet.
     QString m_glyphFile;
     QString m_glyph2xFile;

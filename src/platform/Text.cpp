@@ -7,12 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
-#include <limits>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 QByteArray toWindows1250(const QString& text)
 {
@@ -44,8 +38,8 @@ constexpr char16_t kUpperHalf[128] = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,  // F8
 };
 
-// Every byte's character, so that a byte of either half is one load with no branch to mispredict
-// (Polish text has a letter of the upper half in most runs of eight bytes).
+// Every byte's character, so that decoding is one load a byte. The system's converter gives the
+// same characters; the table needs no converter opened for every piece a peer sends.
 constexpr auto kCharacters = [] {
     std::array<char16_t, 256> table{};
     for (int byte = 0; byte < 0x80; ++byte)
@@ -55,119 +49,15 @@ constexpr auto kCharacters = [] {
     return table;
 }();
 
-// Writes one character for each of the `size` bytes to `out`.
-void decodeScalar(const unsigned char* in, qsizetype size, char16_t* out)
-{
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-    qsizetype i = 0;
-    // Runs of ASCII are widened as they stand, eight bytes at a time.
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, in + i, sizeof word);
-        if ((word & kHighBits) == 0) {
-            for (int k = 0; k < 8; ++k)
-                out[i + k] = char16_t(in[i + k]);
-        } else {
-            for (int k = 0; k < 8; ++k)
-                out[i + k] = kCharacters[in[i + k]];
-        }
-    }
-    for (; i < size; ++i)
-        out[i] = kCharacters[in[i]];
-}
-
-#if defined(__x86_64__)
-// The same, 32 bytes at a time where the processor has 512-bit word shuffles: the upper half's
-// 128 characters sit in four registers, and each byte picks its character from them with two
-// shuffles, so a chat flood decodes at memory speed whatever its mix of letters.
-__attribute__((target("avx512f,avx512bw"))) void decodeWide(const unsigned char* in,
-                                                            qsizetype size, char16_t* out)
-{
-    const __m512i upper0 = _mm512_loadu_si512(kUpperHalf);      // 80..9F
-    const __m512i upper1 = _mm512_loadu_si512(kUpperHalf + 32); // A0..BF
-    const __m512i upper2 = _mm512_loadu_si512(kUpperHalf + 64); // C0..DF
-    const __m512i upper3 = _mm512_loadu_si512(kUpperHalf + 96); // E0..FF
-    const __m512i highBit = _mm512_set1_epi16(0x80);
-    const __m512i secondPair = _mm512_set1_epi16(0x40);
-    qsizetype i = 0;
-    for (; i + 32 <= size; i += 32) {
-        const __m512i bytes =
-            _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)));
-        const __mmask32 high = _mm512_test_epi16_mask(bytes, highBit);
-        __m512i characters = bytes;
-        if (high) {
-            // Each shuffle takes its index from the low six bits: 80..BF, then C0..FF.
-            const __m512i first = _mm512_permutex2var_epi16(upper0, bytes, upper1);
-            const __m512i second = _mm512_permutex2var_epi16(upper2, bytes, upper3);
-            const __mmask32 inSecond = _mm512_test_epi16_mask(bytes, secondPair);
-            characters = _mm512_mask_blend_epi16(
-                high, bytes, _mm512_mask_blend_epi16(inSecond, first, second));
-        }
-        _mm512_storeu_si512(out + i, characters);
-    }
-    decodeScalar(in + i, size - i, out + i);
-}
-
-__attribute__((target("avx512f,avx512bw"))) qsizetype firstZeroWide(const char16_t* text,
-                                                                     qsizetype size)
-{
-    qsizetype i = 0;
-    for (; i + 32 <= size; i += 32) {
-        const __mmask32 zeros =
-            _mm512_cmpeq_epi16_mask(_mm512_loadu_si512(text + i), _mm512_setzero_si512());
-        if (zeros)
-            return i + __builtin_ctz(zeros);
-    }
-    for (; i < size; ++i) {
-        if (text[i] == 0)
-            return i;
-    }
-    return -1;
-}
-
-// 512-bit registers with 16-bit lanes (AVX-512 F and BW), asked of the processor once.
-bool hasWideRegisters()
-{
-    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-    return has;
-}
-#endif
-
-void decodeWindows1250(const char* bytes, qsizetype size, char16_t* out)
-{
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes);
-#if defined(__x86_64__)
-    if (size >= 32 && hasWideRegisters())
-        return decodeWide(in, size, out);
-#endif
-    decodeScalar(in, size, out);
-}
-
 } // namespace
-
-qsizetype firstZero(QStringView text)
-{
-#if defined(__x86_64__)
-    if (text.size() >= 32 && hasWideRegisters())
-        return firstZeroWide(text.utf16(), text.size());
-#endif
-    return text.indexOf(QChar(u'\0'));
-}
 
 QString fromWindows1250(const QByteArray& bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
-    decodeWindows1250(bytes.constData(), bytes.size(), reinterpret_cast<char16_t*>(text.data()));
+    auto* out = reinterpret_cast<char16_t*>(text.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = kCharacters[static_cast<unsigned char>(bytes[i])];
     return text;
-}
-
-void decodeWindows1250Into(QString& text, const char* bytes, qsizetype size)
-{
-    if (text.isDetached() && text.capacity() >= size)
-        text.resize(size);
-    else
-        text = QString(size, Qt::Uninitialized); // no copy of the old characters
-    decodeWindows1250(bytes, size, reinterpret_cast<char16_t*>(text.data()));
 }
 
 namespace {

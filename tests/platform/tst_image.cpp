@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Raised.h"
 
-#include "Bitmap.h"
 #include "Exceptions.h"
 #include "Image.h"
 
@@ -14,7 +13,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -170,6 +168,10 @@ void TestImage::missingFileRaisesOpenErrorAndKeepsPicture()
 
     QCOMPARE(raised<EFOpenError>([&] { image.loadFromFile(QStringLiteral("Kamien.bmp")); }),
              QStringLiteral("Cannot open file Kamien.bmp"));
+    // Nor is a folder of the name a picture.
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Nozyce.bmp")));
+    QCOMPARE(raised<EFOpenError>([&] { image.loadFromFile(QStringLiteral("Nozyce.bmp")); }),
+             QStringLiteral("Cannot open file Nozyce.bmp"));
     QCOMPARE(QColor(image.picture().pixel(0, 0)), QColor(0, 200, 0));
 }
 
@@ -226,12 +228,11 @@ void TestImage::invalidContentRaisesAndKeepsPicture()
     QCOMPARE(QColor(image.picture().pixel(0, 0)), QColor(0, 200, 0));
 }
 
-// The direct decoding of the common forms must give exactly the reader's picture, and what the
-// reader is left to judge must come out as it always did: the same pictures, the same refusals.
+// A bitmap the box takes is exactly the reader's picture; one whose rows would stay unset is
+// refused, though the reader would take it.
 void TestImage::picturesAreTheReadersOwn_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<bool>("direct");
     QTest::addColumn<bool>("accepted");
 
     const auto withOffset = [](QByteArray bytes, quint32 offset) {
@@ -273,69 +274,54 @@ void TestImage::picturesAreTheReadersOwn_data()
     for (const char* name : {"Kamien.bmp", "Papier.bmp", "Nozyce.bmp"}) {
         const QByteArray picture = pictureFile(QString::fromLatin1(name));
         QVERIFY2(!picture.isEmpty(), name);
-        QTest::newRow(name) << picture << true << true;
+        QTest::newRow(name) << picture << true;
     }
-    QTest::newRow("24-bit, rows padded") << plainBitmap(24, 73, 5) << true << true;
-    // The last pixel ends the file: its three bytes must not be read as four.
-    QTest::newRow("24-bit, rows unpadded") << plainBitmap(24, 4, 3) << true << true;
-    QTest::newRow("24-bit, 1x1") << plainBitmap(24, 1, 1) << true << true;
-    QTest::newRow("24-bit, one row") << plainBitmap(24, 7, 1) << true << true;
-    QTest::newRow("24-bit, one column") << plainBitmap(24, 1, 5) << true << true;
-    QTest::newRow("24-bit, top-down") << plainBitmap(24, 5, -3) << true << true;
-    QTest::newRow("32-bit, unused byte set") << plainBitmap(32, 3, 2) << true << true;
-    QTest::newRow("32-bit, top-down") << plainBitmap(32, 2, -3) << true << true;
-    QTest::newRow("32-bit, one column") << plainBitmap(32, 1, 4) << true << true;
-    QTest::newRow("gap before the pixels") << gap << true << true;
-    QTest::newRow("bytes after the pixels") << plainBitmap(24, 3, 2) + "trailer" << true << true;
+    QTest::newRow("24-bit, rows padded") << plainBitmap(24, 73, 5) << true;
+    // The last pixel ends the file.
+    QTest::newRow("24-bit, rows unpadded") << plainBitmap(24, 4, 3) << true;
+    QTest::newRow("24-bit, 1x1") << plainBitmap(24, 1, 1) << true;
+    QTest::newRow("24-bit, one row") << plainBitmap(24, 7, 1) << true;
+    QTest::newRow("24-bit, one column") << plainBitmap(24, 1, 5) << true;
+    QTest::newRow("24-bit, top-down") << plainBitmap(24, 5, -3) << true;
+    QTest::newRow("32-bit, unused byte set") << plainBitmap(32, 3, 2) << true;
+    QTest::newRow("32-bit, top-down") << plainBitmap(32, 2, -3) << true;
+    QTest::newRow("32-bit, one column") << plainBitmap(32, 1, 4) << true;
+    QTest::newRow("gap before the pixels") << gap << true;
+    QTest::newRow("bytes after the pixels") << plainBitmap(24, 3, 2) + "trailer" << true;
     // The reader then starts at the end of the headers.
-    QTest::newRow("offset inside the headers")
-        << withOffset(plainBitmap(24, 3, 2), 0) << true << true;
+    QTest::newRow("offset inside the headers") << withOffset(plainBitmap(24, 3, 2), 0) << true;
     // Counted from the offset the rows would all be there, but the reader starts later, and
     // would leave the last row unset.
     QTest::newRow("offset inside the headers, rows short")
-        << withOffset(plainBitmap(24, 3, 2), 0).chopped(4) << false << false;
-    QTest::newRow("offset past the end")
-        << withOffset(plainBitmap(24, 3, 2), 1000) << false << false;
-    QTest::newRow("rows one byte short") << plainBitmap(24, 3, 2).chopped(1) << false << false;
-    QTest::newRow("32-bit, rows one byte short")
-        << plainBitmap(32, 3, 2).chopped(1) << false << false;
-    QTest::newRow("no resolution") << withResolution(plainBitmap(24, 3, 2), 0, 0) << true << true;
-    QTest::newRow("negative resolution")
-        << withResolution(plainBitmap(32, 3, 2), -5, 7) << true << true;
-    QTest::newRow("no rows") << plainBitmap(24, 3, 0) << false << false;
+        << withOffset(plainBitmap(24, 3, 2), 0).chopped(4) << false;
+    QTest::newRow("offset past the end") << withOffset(plainBitmap(24, 3, 2), 1000) << false;
+    QTest::newRow("rows one byte short") << plainBitmap(24, 3, 2).chopped(1) << false;
+    QTest::newRow("32-bit, rows one byte short") << plainBitmap(32, 3, 2).chopped(1) << false;
+    QTest::newRow("no resolution") << withResolution(plainBitmap(24, 3, 2), 0, 0) << true;
+    QTest::newRow("negative resolution") << withResolution(plainBitmap(32, 3, 2), -5, 7) << true;
+    QTest::newRow("no rows") << plainBitmap(24, 3, 0) << false;
     QTest::newRow("height out of range")
-        << withField(plainBitmap(24, 3, 2), 22, 0x80000000u) << false << false;
-    QTest::newRow("two planes") << planes << false << false;
-    // Left to the reader, which takes them as it always did.
-    QTest::newRow("16-bit") << plainBitmap(16, 3, 2) << false << true;
-    QTest::newRow("8-bit with colour table") << saved(indexed) << false << true;
-    QTest::newRow("24-bit, larger header")
-        << withLargerHeader(plainBitmap(24, 3, 2), 0) << false << true;
+        << withField(plainBitmap(24, 3, 2), 22, 0x80000000u) << false;
+    QTest::newRow("two planes") << planes << false;
+    QTest::newRow("16-bit") << plainBitmap(16, 3, 2) << true;
+    QTest::newRow("8-bit with colour table") << saved(indexed) << true;
+    QTest::newRow("24-bit, larger header") << withLargerHeader(plainBitmap(24, 3, 2), 0) << true;
     QTest::newRow("32-bit, larger header with alpha mask")
-        << withLargerHeader(plainBitmap(32, 3, 2), 0xff000000) << false << true;
-    QTest::newRow("24-bit run-length") << withField(plainBitmap(24, 3, 2), 30, 1) << false << false;
+        << withLargerHeader(plainBitmap(32, 3, 2), 0xff000000) << true;
+    QTest::newRow("24-bit run-length") << withField(plainBitmap(24, 3, 2), 30, 1) << false;
     // The reader would look for the pixels past the end of the file, and leave every row unset.
     QTest::newRow("larger header claimed, not there")
-        << withField(plainBitmap(24, 3, 2), 14, 108) << false << false;
+        << withField(plainBitmap(24, 3, 2), 14, 108) << false;
 }
 
 void TestImage::picturesAreTheReadersOwn()
 {
     QFETCH(QByteArray, content);
-    QFETCH(bool, direct);
     QFETCH(bool, accepted);
 
     QImage reader;
     const bool readerAccepts = reader.loadFromData(content, "BMP");
-    // From a buffer of exactly the file's size, so that a read past its end shows under the
-    // address sanitizer.
-    const std::vector<char> exact(content.cbegin(), content.cend());
-    const QImage decoded = decodePlainBitmap(QByteArrayView(exact.data(), qsizetype(exact.size())));
-    QCOMPARE(!decoded.isNull(), direct);
-    if (direct) {
-        QVERIFY(readerAccepts);
-        QCOMPARE(difference(decoded, reader), QString());
-    }
+    QVERIFY(readerAccepts || !accepted);
 
     write(QStringLiteral("Kamien.bmp"), content);
     TImage image;

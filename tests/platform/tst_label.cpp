@@ -28,7 +28,7 @@ void TestLabel::sizedAsQtSizesItsText_data()
     scores << QStringLiteral("Wynik gracza: ") << QStringLiteral("Wynik komputera: ");
     const QStringList results = {QStringLiteral("Remis!"), QStringLiteral("Wygrałeś!"),
                                  QStringLiteral("Przegrałeś!"), QString(), QStringLiteral(" ")};
-    // Texts that are not one plain line take Qt's own measure.
+    // Texts that are not one plain line.
     const QStringList others = {
         QStringLiteral("Wynik"),          QStringLiteral("<b>Wynik</b> gracza"),
         QStringLiteral("Wynik &gracza"),  QStringLiteral("dwa\nwiersze"),
@@ -61,8 +61,8 @@ void TestLabel::sizedAsQtSizesItsText()
     }
 }
 
-// The label keeps the looks it painted; after each change it must look as Qt's own label does,
-// or a throw would leave the last result, or a score its old number, on the screen.
+// After each change the label must look as Qt's own label does, or a throw would leave the last
+// result, or a score its old number, on the screen.
 void TestLabel::paintsAsQtPaintsIt()
 {
     struct Form {

@@ -136,15 +136,15 @@ void TestListBox::shownListShowsEveryLine()
     QVERIFY(list.visualRect(shown->index(2, 0)).isValid());
 }
 
-// A list that grows moves its lines to other memory on the way (once into large pages, then by
-// remapping): no line may be lost, cut or shifted by a move.
+// A list that grows moves its characters and its line ends to larger storage again and again on
+// the way: no line may be lost, cut or shifted by a move.
 void TestListBox::growingListKeepsEveryLine_data()
 {
     QTest::addColumn<int>("lines");
     QTest::addColumn<int>("length");
 
-    QTest::newRow("text past its small pages") << 3000 << 1000;   // 6 MB of characters
-    QTest::newRow("line ends past their small pages") << 300000 << 1; // 2.4 MB of ends
+    QTest::newRow("long lines") << 3000 << 1000;      // 6 MB of characters
+    QTest::newRow("many short lines") << 300000 << 1; // 2.4 MB of line ends
 }
 
 void TestListBox::growingListKeepsEveryLine()

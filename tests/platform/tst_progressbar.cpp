@@ -13,8 +13,7 @@ private slots:
     void emptyRangeShowsEmptyBarNotBusy();
     void emptyBarDrawsNoSliver_data();
     void emptyBarDrawsNoSliver();
-    void eachWinDrawnAsAFreshBar_data();
-    void eachWinDrawnAsAFreshBar();
+    void everyWinOfALongMatchIsPainted();
 };
 
 namespace {
@@ -31,6 +30,18 @@ int coloursAlongBar(TProgressBar& bar)
                                 : image.pixel(i, image.height() / 2));
     return int(colours.size());
 }
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -133,45 +144,24 @@ void TestProgressBar::emptyBarDrawsNoSliver()
     QVERIFY(coloursAlongBar(bar) > 1);
 }
 
-void TestProgressBar::eachWinDrawnAsAFreshBar_data()
+// Qt's bar does not repaint a change smaller than one chunk of its style: in a match of 50 games
+// the bar showed only every third win.
+void TestProgressBar::everyWinOfALongMatchIsPainted()
 {
-    QTest::addColumn<int>("games");
-    for (int games : {1, 2, 3, 5, 7, 13, 17, 26, 31, 50})
-        QTest::addRow("%d games", games) << games;
-}
-
-// A bar keeps its last look and redraws only what a win changes; every look of a match, up to
-// the full bar, must be the one a bar drawn from nothing shows.
-void TestProgressBar::eachWinDrawnAsAFreshBar()
-{
-    QFETCH(int, games);
-
-    auto windowBar = [](TProgressBar& bar) {
-        bar.setOrientation(Qt::Vertical);
-        bar.resize(25, 153);
-    };
-    TProgressBar bar;
-    windowBar(bar);
-    bar.setMax(games * 10);
-    bar.grab();
-    for (int wins = 1; wins <= games; ++wins) {
-        bar.stepIt();
-        TProgressBar fresh;
-        windowBar(fresh);
-        fresh.setMax(games * 10);
-        fresh.setPosition(wins * 10);
-        QVERIFY2(bar.grab().toImage() == fresh.grab().toImage(),
-                 qPrintable(QStringLiteral("after %1 wins").arg(wins)));
+    QWidget window;
+    auto* bar = new TProgressBar(&window);
+    bar->setOrientation(Qt::Vertical);
+    bar->setGeometry(0, 0, 25, 153);
+    bar->setMax(500);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PaintCounter counter;
+    bar->installEventFilter(&counter);
+    for (int win = 1; win <= 4; ++win) {
+        const int before = counter.paints;
+        bar->stepIt();
+        QTRY_VERIFY2(counter.paints > before, qPrintable(QStringLiteral("win %1").arg(win)));
     }
-    // A new match of another length starts from the empty bar.
-    bar.setMax(0);
-    bar.setMax(30);
-    bar.stepIt();
-    TProgressBar fresh;
-    windowBar(fresh);
-    fresh.setMax(30);
-    fresh.setPosition(10);
-    QVERIFY(bar.grab().toImage() == fresh.grab().toImage());
 }
 
 QTEST_MAIN(TestProgressBar)

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "Events.h"
-#include "Forms.h"
 #include "SpeedButton.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QProxyStyle>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -42,53 +40,6 @@ QImage drawn(bool withGlyph, bool enabled)
     return button.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// Counts the greyed looks the button asks for.
-class CountingStyle : public QProxyStyle {
-public:
-    QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap,
-                                const QStyleOption* option) const override
-    {
-        if (mode == QIcon::Disabled)
-            ++greyed;
-        return QProxyStyle::generatedIconPixmap(mode, pixmap, option);
-    }
-    mutable int greyed = 0;
-};
-
-// A button's look after what happened to it, drawn afresh by a button that only ever was in
-// that state.
-struct Look {
-    bool enabled = true;
-    bool down = false;
-    QColor face;
-    bool plainGlyph = false;
-
-    QImage drawn() const
-    {
-        TSpeedButton button;
-        apply(button);
-        return button.grab().toImage();
-    }
-    // Changes what differs from the look before, as the window would.
-    void apply(TSpeedButton& button, const Look* before = nullptr) const
-    {
-        button.resize(kFace, kFace);
-        if (!before || before->plainGlyph != plainGlyph) {
-            QPixmap glyph = fixtureGlyph();
-            if (plainGlyph)
-                glyph.fill(Qt::white);
-            button.setGlyph(glyph);
-        }
-        if (face.isValid() && (!before || before->face != face)) {
-            QPalette palette = button.palette();
-            palette.setColor(QPalette::Button, face);
-            button.setPalette(palette);
-        }
-        button.setEnabled(enabled);
-        button.setDown(down);
-    }
-};
-
 bool isGrey(QRgb pixel)
 {
     return qAbs(qRed(pixel) - qGreen(pixel)) <= 8 && qAbs(qGreen(pixel) - qBlue(pixel)) <= 8;
@@ -104,9 +55,6 @@ private slots:
     void glyphBackgroundShowsFace();
     void disabledShowsGreyedGlyph();
     void disabledLookFollowsNewGlyph();
-    void greyedLookKeptUntilGlyphChanges();
-    void lookFollowsEveryChange();
-    void lookOnFormFollowsWhatIsBeneath();
     void glyphFromFileIsReadWhenNeeded();
     void disabledIgnoresClicks();
     void clickLeavesFocusAlone();
@@ -155,8 +103,7 @@ void TestSpeedButton::disabledShowsGreyedGlyph()
     QVERIFY(glyphPixel != drawn(false, false).pixel(kOrigin + 10, kOrigin + 10));
 }
 
-// The greyed look is kept between paints; a glyph set while disabled must replace it, not show
-// the old picture greyed.
+// A glyph set while disabled must replace the greyed one, not show the old picture greyed.
 void TestSpeedButton::disabledLookFollowsNewGlyph()
 {
     TSpeedButton button;
@@ -171,52 +118,6 @@ void TestSpeedButton::disabledLookFollowsNewGlyph()
     button.setGlyph(QPixmap::fromImage(plain));
     QCOMPARE(QColor(button.grab().toImage().pixel(middle)),
              QColor(drawn(false, false).pixel(middle)));
-}
-
-// Greying the glyph anew on every paint of the three disabled buttons cost more than the rest of
-// a game's painting.
-void TestSpeedButton::greyedLookKeptUntilGlyphChanges()
-{
-    CountingStyle style;
-    TSpeedButton button;
-    button.setStyle(&style);
-    button.resize(kFace, kFace);
-    button.setGlyph(fixtureGlyph());
-    for (int game = 0; game < 3; ++game) {
-        button.setEnabled(false);
-        button.grab();
-        button.grab();
-        button.setEnabled(true);
-        button.grab();
-    }
-    QCOMPARE(style.greyed, 1);
-
-    button.setGlyph(fixtureGlyph());
-    button.setEnabled(false);
-    button.grab();
-    QCOMPARE(style.greyed, 2);
-}
-
-// The button keeps its drawn looks; each must give way when what it shows changes, or a throw
-// button would look usable while disabled, or pressed after the press.
-void TestSpeedButton::lookFollowsEveryChange()
-{
-    TSpeedButton button;
-    Look look;
-    look.apply(button);
-    const QList<std::function<void(Look&)>> changes = {
-        [](Look& l) { l.enabled = false; },     [](Look& l) { l.enabled = true; },
-        [](Look& l) { l.down = true; },         [](Look& l) { l.down = false; },
-        [](Look& l) { l.face = Qt::darkCyan; }, [](Look& l) { l.enabled = false; },
-        [](Look& l) { l.plainGlyph = true; },   [](Look& l) { l.enabled = true; },
-    };
-    QCOMPARE(button.grab().toImage(), look.drawn());
-    for (int i = 0; i < changes.size(); ++i) {
-        const Look before = look;
-        changes[i](look);
-        look.apply(button, &before);
-        QVERIFY2(button.grab().toImage() == look.drawn(), qPrintable(QString::number(i)));
-    }
 }
 
 // The windows name their glyphs by file and the file is read only when needed; a button painted
@@ -248,55 +149,6 @@ void TestSpeedButton::glyphFromFileIsReadWhenNeeded()
     replaced.setGlyph(file);
     replaced.setGlyph(QPixmap());
     QCOMPARE(replaced.grab().toImage().convertToFormat(QImage::Format_RGB32), drawn(false, true));
-}
-
-// On a form the kept look carries the form's colour; it must follow that colour, and give way to
-// a control beneath the button.
-void TestSpeedButton::lookOnFormFollowsWhatIsBeneath()
-{
-    struct Form {
-        TForm window;
-        QWidget* beneath = new QWidget(&window);
-        TSpeedButton* button = new TSpeedButton(&window);
-        Form(QColor colour, bool covered, bool enabled)
-        {
-            window.resize(120, 100);
-            QPalette palette = window.palette();
-            palette.setColor(QPalette::Window, colour);
-            window.setPalette(palette);
-            beneath->setGeometry(0, 0, 60, 100);
-            beneath->setAutoFillBackground(true);
-            beneath->setPalette(QPalette(Qt::darkYellow));
-            beneath->setVisible(covered);
-            button->setGeometry(20, 10, kFace, kFace);
-            button->setGlyph(fixtureGlyph());
-            button->setEnabled(enabled);
-        }
-    };
-    Form form(Qt::lightGray, false, true);
-    const struct {
-        QColor colour;
-        bool covered;
-        bool enabled;
-    } steps[] = {{Qt::lightGray, false, false},
-                 {Qt::darkCyan, false, false},
-                 {Qt::darkCyan, false, true},
-                 {Qt::darkCyan, true, true},
-                 {Qt::darkCyan, false, true}};
-    QCOMPARE(form.window.grab().toImage(),
-             Form(Qt::lightGray, false, true).window.grab().toImage());
-    for (const auto& step : steps) {
-        QPalette palette = form.window.palette();
-        palette.setColor(QPalette::Window, step.colour);
-        form.window.setPalette(palette);
-        form.beneath->setVisible(step.covered);
-        form.button->setEnabled(step.enabled);
-        const QImage fresh = Form(step.colour, step.covered, step.enabled).window.grab().toImage();
-        const QImage shown = form.window.grab().toImage();
-        QVERIFY(shown == fresh);
-        // The face's rounded corner lets what is beneath show.
-        QCOMPARE(QColor(shown.pixel(20, 10)), step.covered ? QColor(Qt::darkYellow) : step.colour);
-    }
 }
 
 // Between games the throw buttons are disabled; a click then must not play a game.

@@ -13,8 +13,7 @@ private slots:
     void strToInt_data();
     void strToInt();
     void windows1250RoundTrip();
-    void everyByteDecodesAnywhere();
-    void firstZeroAnywhere();
+    void everyByteDecodes();
 };
 
 // Every number the windows read goes through here; the match length and the port among them.
@@ -69,10 +68,9 @@ void TestText::windows1250RoundTrip()
     QCOMPARE(fromWindows1250(bytes), invitation);
 }
 
-// Long pieces decode in blocks, short ones and the ends of long ones byte by byte: each byte must
-// give the same character in every position of a block and outside one. The code page's own
-// letters and an undefined byte are pinned, so that both ways cannot go wrong together.
-void TestText::everyByteDecodesAnywhere()
+// Each byte is one character, whatever stands around it. The code page's own letters and an
+// undefined byte are pinned, so that both ways cannot go wrong together.
+void TestText::everyByteDecodes()
 {
     QByteArray every(256, Qt::Uninitialized);
     for (int byte = 0; byte < 256; ++byte)
@@ -80,35 +78,13 @@ void TestText::everyByteDecodesAnywhere()
     QString characters;
     for (int byte = 0; byte < 256; ++byte)
         characters += fromWindows1250(every.mid(byte, 1));
+    QCOMPARE(characters.size(), 256);
     QCOMPARE(characters.at(0x41), QChar(u'A'));
     QCOMPARE(characters.at(0x81), QChar(0x0081));
     QCOMPARE(characters.at(0x9C), QChar(u'ś'));
     QCOMPARE(characters.at(0xB9), QChar(u'ą'));
     QCOMPARE(characters.at(0xFF), QChar(0x02D9));
-
-    // Every shift of the bytes against the blocks, and a tail of each length.
-    for (int shift = 0; shift < 33; ++shift) {
-        const QByteArray bytes = every.mid(256 - shift) + every + every.left(shift);
-        const QString expected = characters.mid(256 - shift) + characters + characters.left(shift);
-        QCOMPARE(fromWindows1250(bytes), expected);
-    }
-}
-
-// A piece from the wire ends at its first zero: wherever the zero stands in a long text (in a
-// block, at a block's edge, in the tail), and only the first counts.
-void TestText::firstZeroAnywhere()
-{
-    const QString letters = QStringLiteral("Zażółć gęślą jaźń, gramy dalej? Zażółć gęślą jaźń!!");
-    QCOMPARE(firstZero(letters), -1);
-    QCOMPARE(firstZero(QStringView()), -1);
-    for (qsizetype at = 0; at < letters.size(); ++at) {
-        QString text = letters;
-        text[at] = QChar(u'\0');
-        if (at + 2 < text.size())
-            text[at + 2] = QChar(u'\0');
-        text[letters.size() - 1] = QChar(u'\0');
-        QCOMPARE(firstZero(text), at);
-    }
+    QCOMPARE(fromWindows1250(every), characters);
 }
 
 QTEST_MAIN(TestText)
