@@ -3,7 +3,9 @@
 #pragma once
 
 // The application icon, 32 x 32: one row a line, top first; each character is a colour of
-// the 16-colour palette as a hexadecimal digit, or "." for a transparent pixel.
+// the 16-colour palette as a hexadecimal digit, or "." for a transparent pixel. Laid out
+// as the picture is, which the formatter would reflow.
+// clang-format off
 inline constexpr int kApplicationIconSize = 32;
 inline constexpr unsigned kApplicationIconPalette[16] = {
     0xff000000, 0xff800000, 0xff008000, 0xff808000,
@@ -43,3 +45,4 @@ inline constexpr char kApplicationIconPixels[] =
     ".E4884BECCCCCCCCC44BBECCCCCCCC4."
     ".E44444ECCCCCCCCC4444ECCCCCCCC4."
     ".E44444ECCCCCCCCC4444ECCCCCCCC4.";
+// clang-format on

@@ -207,12 +207,15 @@ def icon_header_bytes(grid):
             "#pragma once\n"
             "\n"
             "// The application icon, 32 x 32: one row a line, top first; each character is a colour of\n"
-            "// the 16-colour palette as a hexadecimal digit, or \".\" for a transparent pixel.\n"
+            "// the 16-colour palette as a hexadecimal digit, or \".\" for a transparent pixel. Laid out\n"
+            "// as the picture is, which the formatter would reflow.\n"
+            "// clang-format off\n"
             f"inline constexpr int kApplicationIconSize = {ICON_SIZE};\n"
             "inline constexpr unsigned kApplicationIconPalette[16] = {\n"
             f"{palette}}};\n"
             "inline constexpr char kApplicationIconPixels[] =\n"
-            f"{rows};\n").encode()
+            f"{rows};\n"
+            "// clang-format on\n").encode()
 
 
 def write(relative, data):
