@@ -28,8 +28,11 @@ constexpr int kNoDisplay = 1;
 
 // Qt's own options, which QApplication takes out of the arguments itself.
 const char* const kToolkitOptionsWithValue[] = {
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger", "qwindowgeometry",
-    "qwindowicon", "qwindowtitle", "session", "display", "geometry", "style", "stylesheet"};
+    "platform",    "platformpluginpath", "platformtheme",
+    "plugin",      "qmljsdebugger",      "qwindowgeometry",
+    "qwindowicon", "qwindowtitle",       "session",
+    "display",     "geometry",           "style",
+    "stylesheet"};
 const char* const kToolkitFlags[] = {"reverse", "widgetcount"};
 
 QString programName(const QStringList& arguments)
@@ -62,7 +65,8 @@ std::optional<int> handleCommandLine(QCommandLineParser& parser, const QStringLi
     parser.addOption(help);
     parser.addOption(version);
     for (const char* name : kToolkitOptionsWithValue)
-        parser.addOption(QCommandLineOption(QLatin1String(name), QString(), QStringLiteral("value")));
+        parser.addOption(
+            QCommandLineOption(QLatin1String(name), QString(), QStringLiteral("value")));
     for (const char* name : kToolkitFlags)
         parser.addOption(QCommandLineOption(QLatin1String(name)));
 
@@ -96,7 +100,8 @@ std::optional<const char*> missingDisplay(const QCommandLineParser& parser)
     QString platform = parser.value(QStringLiteral("platform"));
     if (platform.isEmpty())
         platform = qEnvironmentVariable("QT_QPA_PLATFORM");
-    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY") || parser.isSet(QStringLiteral("display"));
+    const bool x11 =
+        !qEnvironmentVariableIsEmpty("DISPLAY") || parser.isSet(QStringLiteral("display"));
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (platform.startsWith(QLatin1String("wayland")))
         return wayland ? std::nullopt : std::optional("WAYLAND_DISPLAY");

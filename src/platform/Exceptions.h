@@ -10,8 +10,9 @@
 // The one exception type that handlers raise and the event guard shows in the error box.
 class Exception : public std::exception {
 public:
-    explicit Exception(QString message)
-        : m_message(std::move(message)), m_what(m_message.toUtf8()) {}
+    explicit Exception(QString message) : m_message(std::move(message)), m_what(m_message.toUtf8())
+    {
+    }
 
     const QString& Message() const noexcept { return m_message; }
     const char* what() const noexcept override { return m_what.constData(); }

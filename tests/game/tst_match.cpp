@@ -55,9 +55,11 @@ private slots:
     void textsAsShown()
     {
         QCOMPARE(verdictQuestion(MatchVerdict::Won),
-                 std::string_view("Gratulacje! Wygra\u0142es! Czy chcesz rozpocz\u0105c now\u0105 gr\u0119 ?"));
+                 std::string_view(
+                     "Gratulacje! Wygra\u0142es! Czy chcesz rozpocz\u0105c now\u0105 gr\u0119 ?"));
         QCOMPARE(verdictQuestion(MatchVerdict::Lost),
-                 std::string_view("Niestety przegra\u0142es! Czy chcesz rozpocz\u0105c now\u0105 gr\u0119 ?"));
+                 std::string_view(
+                     "Niestety przegra\u0142es! Czy chcesz rozpocz\u0105c now\u0105 gr\u0119 ?"));
         QCOMPARE(verdictQuestion(MatchVerdict::Drawn),
                  std::string_view("Remis! Czy chcesz rozpocz\u0105c now\u0105 gr\u0119 ?"));
         QCOMPARE(playerScoreText(1), std::string("Wynik gracza: 1"));

@@ -14,10 +14,10 @@ namespace {
 
 // The first twenty throws of every run, after the start-up draw.
 const std::vector<Throw> kFirstThrows = {
-    Throw::Paper, Throw::Scissors, Throw::Paper, Throw::Paper,    Throw::Paper,
-    Throw::Rock,  Throw::Paper,    Throw::Paper, Throw::Paper,    Throw::Paper,
-    Throw::Scissors, Throw::Paper, Throw::Paper, Throw::Rock,     Throw::Paper,
-    Throw::Rock,  Throw::Rock,     Throw::Scissors, Throw::Rock,  Throw::Scissors};
+    Throw::Paper,    Throw::Scissors, Throw::Paper,    Throw::Paper, Throw::Paper,
+    Throw::Rock,     Throw::Paper,    Throw::Paper,    Throw::Paper, Throw::Paper,
+    Throw::Scissors, Throw::Paper,    Throw::Paper,    Throw::Rock,  Throw::Paper,
+    Throw::Rock,     Throw::Rock,     Throw::Scissors, Throw::Rock,  Throw::Scissors};
 
 } // namespace
 
@@ -68,7 +68,8 @@ private slots:
     {
         ComputerOpponent opponent;
         for (std::size_t game = 0; game < kFirstThrows.size(); ++game)
-            QVERIFY2(opponent.NextThrow() == kFirstThrows[game], qPrintable(QString::number(game + 1)));
+            QVERIFY2(opponent.NextThrow() == kFirstThrows[game],
+                     qPrintable(QString::number(game + 1)));
     }
 
     // The opponent of the run, before any game, gives the same known throws: the start-up draw

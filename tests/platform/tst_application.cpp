@@ -28,7 +28,10 @@ private:
 
 class FailingForm : public TForm {
 public:
-    FailingForm() { throw Exception(QStringLiteral("Windows socket error: in use (98), on API 'bind'")); }
+    FailingForm()
+    {
+        throw Exception(QStringLiteral("Windows socket error: in use (98), on API 'bind'"));
+    }
 };
 
 } // namespace
@@ -86,7 +89,8 @@ private slots:
         QMetaObject::invokeMethod(
             qApp,
             [&] {
-                QMetaObject::invokeMethod(qApp, [&] { order << "queued"; }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    qApp, [&] { order << "queued"; }, Qt::QueuedConnection);
                 m_app->application.Terminate();
                 order << (m_app->application.terminated() ? "handler, terminated" : "handler");
             },
@@ -100,16 +104,26 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("letter") << "Cannot open file Kamien.bmp" << "Cannot open file Kamien.bmp.";
-        QTest::newRow("digit") << "Port 4444" << "Port 4444.";
-        QTest::newRow("question mark") << "Why?" << "Why?.";
-        QTest::newRow("colon") << "Address:" << "Address:.";
-        QTest::newRow("full stop") << "Done." << "Done.";
-        QTest::newRow("exclamation mark") << "Stop!" << "Stop!";
-        QTest::newRow("parenthesis") << "socket error (10061)" << "socket error (10061)";
-        QTest::newRow("apostrophe") << "on API 'send'" << "on API 'send'";
-        QTest::newRow("Polish letter") << "Wygrałeś, lecz nie mógł" << "Wygrałeś, lecz nie mógł.";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("letter") << "Cannot open file Kamien.bmp"
+                                << "Cannot open file Kamien.bmp.";
+        QTest::newRow("digit") << "Port 4444"
+                               << "Port 4444.";
+        QTest::newRow("question mark") << "Why?"
+                                       << "Why?.";
+        QTest::newRow("colon") << "Address:"
+                               << "Address:.";
+        QTest::newRow("full stop") << "Done."
+                                   << "Done.";
+        QTest::newRow("exclamation mark") << "Stop!"
+                                          << "Stop!";
+        QTest::newRow("parenthesis") << "socket error (10061)"
+                                     << "socket error (10061)";
+        QTest::newRow("apostrophe") << "on API 'send'"
+                                    << "on API 'send'";
+        QTest::newRow("Polish letter") << "Wygrałeś, lecz nie mógł"
+                                       << "Wygrałeś, lecz nie mógł.";
     }
 
     // The error box: the message with a full stop unless it is empty or ends at or below "." in

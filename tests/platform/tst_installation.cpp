@@ -96,9 +96,18 @@ void InstallationTest::standardButtonsFollowTheLocale_data()
     QTest::addColumn<QString>("no");
     QTest::addColumn<QString>("ok");
 
-    QTest::newRow("Polish") << "pl_PL" << "&Tak" << "&Nie" << "OK";
-    QTest::newRow("German") << "de_DE" << "&Ja" << "&Nein" << "OK";
-    QTest::newRow("no translation: Qt's English") << "en_US" << "&Yes" << "&No" << "OK";
+    QTest::newRow("Polish") << "pl_PL"
+                            << "&Tak"
+                            << "&Nie"
+                            << "OK";
+    QTest::newRow("German") << "de_DE"
+                            << "&Ja"
+                            << "&Nein"
+                            << "OK";
+    QTest::newRow("no translation: Qt's English") << "en_US"
+                                                  << "&Yes"
+                                                  << "&No"
+                                                  << "OK";
 }
 
 void InstallationTest::standardButtonsFollowTheLocale()

@@ -45,8 +45,10 @@ void TestListBox::lineEndsAtFirstZero_data()
     QTest::newRow("zero inside") << QStringLiteral("10.0.0.2: ab\0cd") << "10.0.0.2: ab";
     QTest::newRow("two zeros") << QStringLiteral("x\0y\0z") << "x";
     QTest::newRow("zero first") << QStringLiteral("\0tail") << "";
-    QTest::newRow("no zero") << "plain" << "plain";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("no zero") << "plain"
+                             << "plain";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestListBox::lineEndsAtFirstZero()
@@ -95,12 +97,16 @@ void TestListBox::partsMakeOneLine_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("joined") << "10.0.0.2: " << "ab" << "10.0.0.2: ab";
-    QTest::newRow("zero in the last part") << "10.0.0.2: " << QStringLiteral("ab\0cd")
-                                           << "10.0.0.2: ab";
+    QTest::newRow("joined") << "10.0.0.2: "
+                            << "ab"
+                            << "10.0.0.2: ab";
+    QTest::newRow("zero in the last part")
+        << "10.0.0.2: " << QStringLiteral("ab\0cd") << "10.0.0.2: ab";
     QTest::newRow("zero in the first part ends the line") << QStringLiteral("a\0b") << "cd"
                                                           << "a";
-    QTest::newRow("empty parts") << "" << "" << "";
+    QTest::newRow("empty parts") << ""
+                                 << ""
+                                 << "";
 }
 
 void TestListBox::partsMakeOneLine()

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The socket components against raw POSIX peers on loopback: bytes both ways, the connection's
 // life and its errors, and peers that misbehave. Every port is chosen by the operating system.
-#include "Raised.h"
 #include "Loopback.h"
+#include "Raised.h"
 #include "ScriptedApplication.h"
 
 #include "Application.h"
@@ -21,8 +21,8 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
-#include <sys/time.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -175,10 +175,7 @@ private slots:
         std::signal(SIGPIPE, SIG_DFL);
     }
 
-    void init()
-    {
-        m_app.emplace();
-    }
+    void init() { m_app.emplace(); }
 
     void cleanup() { m_app.reset(); }
 
@@ -199,8 +196,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("invitation") << kInvitationBytes
-                                    << QStringLiteral("Czy chcesz rozpocząc grę ?");
+        QTest::newRow("invitation")
+            << kInvitationBytes << QStringLiteral("Czy chcesz rozpocząc grę ?");
         // The zero byte is the list's business: the layer hands on all that came.
         QTest::newRow("zero byte") << QByteArray("ab\0cd", 5) << QString::fromUtf16(u"ab\0cd", 5);
         // Bytes the code page leaves undefined come out as the control characters of the same
@@ -240,7 +237,8 @@ private slots:
 
         QVERIFY(sendAll(peer.fd, " rozpocz"));
         QTRY_COMPARE(listener.pieces.size(), 2);
-        QVERIFY(sendAll(peer.fd, QByteArray("\xB9" "c gr\xEA ?")));
+        QVERIFY(sendAll(peer.fd, QByteArray("\xB9"
+                                            "c gr\xEA ?")));
         QTRY_COMPARE(listener.pieces.size(), 3);
         QCOMPARE(listener.pieces.join(QString()), QStringLiteral("Czy chcesz rozpocząc grę ?"));
     }
@@ -615,9 +613,8 @@ private slots:
             if (text.isEmpty())
                 accepted += chunk.size();
         }
-        QCOMPARE(text,
-                 QStringLiteral("Windows socket error: No buffer space available (105), "
-                                "on API 'send'"));
+        QCOMPARE(text, QStringLiteral("Windows socket error: No buffer space available (105), "
+                                      "on API 'send'"));
         QVERIFY(accepted >= 16 * 1024 * 1024);
         QCOMPARE(link.log.events,
                  (QStringList{"connecting", "connect", "error 1 105", "disconnect"}));

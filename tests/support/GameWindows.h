@@ -34,7 +34,9 @@ public:
     static Throw throwFor(GameOutcome wanted)
     {
         const int computer = static_cast<int>(nextComputerThrow());
-        const int shift = wanted == GameOutcome::PlayerWins ? 1 : wanted == GameOutcome::ComputerWins ? 2 : 0;
+        const int shift = wanted == GameOutcome::PlayerWins     ? 1
+                          : wanted == GameOutcome::ComputerWins ? 2
+                                                                : 0;
         return static_cast<Throw>((computer + shift) % 3);
     }
 

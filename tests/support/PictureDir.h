@@ -20,7 +20,8 @@ public:
     void restore(const QString& name)
     {
         QFile::remove(m_dir.filePath(name));
-        QFile::copy(qEnvironmentVariable("TRALIKON_PICTURES_DIR") + u'/' + name, m_dir.filePath(name));
+        QFile::copy(qEnvironmentVariable("TRALIKON_PICTURES_DIR") + u'/' + name,
+                    m_dir.filePath(name));
     }
     ~PictureDir() { QDir::setCurrent(m_previous); }
 

@@ -40,9 +40,9 @@ public:
     ScriptedBoxes& operator=(const ScriptedBoxes&) = delete;
 
     QList<Box> shown;
-    QList<int> answers;               // for Yes/No questions, in order
-    std::function<void()> whileOpen;  // runs inside every box
-    bool unexpectedQuestion = false;  // a question came with no answer scripted
+    QList<int> answers;              // for Yes/No questions, in order
+    std::function<void()> whileOpen; // runs inside every box
+    bool unexpectedQuestion = false; // a question came with no answer scripted
 
 private:
     TApplication& m_application;

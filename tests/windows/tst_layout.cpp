@@ -6,10 +6,10 @@
 #include "Unit1.h"
 #include "Unit2.h"
 
-#include "Match.h"
-#include "Throw.h"
 #include "Application.h"
 #include "Label.h"
+#include "Match.h"
+#include "Throw.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -95,8 +95,8 @@ private slots:
         // The code page leaves 81 and 98 undefined; each still stands for one character.
         QTest::newRow("undefined in the code page")
             << QByteArray("a\x81\x98z") << QStringLiteral("127.0.0.1: a\u0081\u0098z");
-        QTest::newRow("invitation") << kInvitationBytes
-                                    << QStringLiteral("127.0.0.1: Czy chcesz rozpocząc grę ?");
+        QTest::newRow("invitation")
+            << kInvitationBytes << QStringLiteral("127.0.0.1: Czy chcesz rozpocząc grę ?");
     }
 
     // A piece is one line, cut at a zero byte; bytes the code page leaves undefined come through
@@ -174,9 +174,15 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("message");
-        QTest::newRow("letters for a port") << "127.0.0.1" << "abc" << "'abc' is not a valid integer value.";
-        QTest::newRow("empty port") << "127.0.0.1" << "" << "'' is not a valid integer value.";
-        QTest::newRow("empty address") << "" << "4444" << "No address specified.";
+        QTest::newRow("letters for a port") << "127.0.0.1"
+                                            << "abc"
+                                            << "'abc' is not a valid integer value.";
+        QTest::newRow("empty port") << "127.0.0.1"
+                                    << ""
+                                    << "'' is not a valid integer value.";
+        QTest::newRow("empty address") << ""
+                                       << "4444"
+                                       << "No address specified.";
     }
 
     // Bad input stops "Połącz" with its error before the listener is touched.
@@ -244,8 +250,9 @@ private slots:
         QVERIFY(seesCloseWithin(earlier.fd));
         // The peer holds the port, so our listener cannot follow it there (no full stop after
         // the closing apostrophe).
-        QCOMPARE(boxTexts(), QStringList{QStringLiteral(
-                                 "Windows socket error: Address already in use (98), on API 'bind'")});
+        QCOMPARE(boxTexts(),
+                 QStringList{QStringLiteral(
+                     "Windows socket error: Address already in use (98), on API 'bind'")});
         QVERIFY(!Form3->ServerSocket1->isActive());
 
         Fd chatLine(acceptWithin(peer.fd));

@@ -172,7 +172,7 @@ private:
     const QByteArray m_text; // follows each number
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    int m_allowed = 0; // guarded by m_mutex
+    int m_allowed = 0;   // guarded by m_mutex
     bool m_stop = false; // guarded by m_mutex
     bool m_failed = false;
     qint64 m_runMs = 0;
@@ -364,9 +364,9 @@ private slots:
             for (Fd& peer : doomed)
                 reset(peer.release());
             resets += kResetRound;
-            QVERIFY(turnUntil(
-                [&] { return accepted() == 1 + kHeld && w.boxes.shown.size() >= resets; },
-                deadline));
+            QVERIFY(
+                turnUntil([&] { return accepted() == 1 + kHeld && w.boxes.shown.size() >= resets; },
+                          deadline));
         }
         const qint64 resetMs = phase.elapsed();
         const qint64 floodMs = total.elapsed();

@@ -18,10 +18,7 @@ class TestStartMenu : public QObject {
 private:
     std::unique_ptr<GameWindows> w;
 
-    QPushButton* button(const char* name) const
-    {
-        return findControl<QPushButton>(Form2, name);
-    }
+    QPushButton* button(const char* name) const { return findControl<QPushButton>(Form2, name); }
 
 private slots:
     void init()
@@ -36,8 +33,7 @@ private slots:
     {
         QCOMPARE(w->application.MainForm(), Form2);
         QVERIFY(!Form1->isVisible());
-        QCOMPARE(findControl<QLabel>(Form2, "Label1")->text(),
-                 QStringLiteral("TRALIKON"));
+        QCOMPARE(findControl<QLabel>(Form2, "Label1")->text(), QStringLiteral("TRALIKON"));
         QCOMPARE(button("Button1")->text(), QStringLiteral("SinglePlayer"));
         QCOMPARE(button("Button2")->text(), QStringLiteral("MultiPlayer"));
     }
