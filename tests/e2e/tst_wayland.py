@@ -86,7 +86,14 @@ try:
     print(f"the box {box} is a transient of the game window {window}")
 
     press(verdict, "Nie")
-    assert game.wait(timeout=20) == 0
+    status = game.wait(timeout=20)
+    if status != 0:
+        # What the game said besides the protocol trace, such as a sanitizer's report.
+        trace_file.flush()
+        with open(trace_path, encoding="utf-8", errors="replace") as f:
+            said = [line for line in f if not line.startswith("[")]
+        sys.stderr.write("".join(said[-40:]))
+    assert status == 0, status
     print("a one-game match on Wayland, its box the game window's transient: ok")
 finally:
     if game is not None and game.poll() is None:
