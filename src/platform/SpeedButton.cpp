@@ -2,7 +2,6 @@
 #include "SpeedButton.h"
 
 #include <QBitmap>
-#include <QEvent>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QStyleOptionButton>
@@ -87,13 +86,6 @@ void TSpeedButton::readGlyphFiles()
         setGlyph2x(QPixmap(m_glyph2xFile));
 }
 
-bool TSpeedButton::event(QEvent* event)
-{
-    if (event->type() == QEvent::Paint)
-        readGlyphFiles();
-    return QAbstractButton::event(event);
-}
-
 void TSpeedButton::setKeys(const QStringList& keys)
 {
     m_keys = keys;
@@ -122,6 +114,7 @@ QSize TSpeedButton::sizeHint() const
 
 void TSpeedButton::paintEvent(QPaintEvent*)
 {
+    readGlyphFiles();
     QStyleOptionButton option;
     option.initFrom(this);
     option.state |= isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
