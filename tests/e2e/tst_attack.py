@@ -1,0 +1,320 @@
+# SPDX-License-Identifier: MIT
+"""The real game, at a limit of 1,024 descriptors under a window manager, plays a 5-game match
+from the keyboard while strangers attack its listener: 5,000 connections reset, 1 GiB of text
+from 10 peers at once and 2,000 idle connections. The match goes as the computer's fixed throws
+say; N pressed again 0.8 s after the last throw does not answer the verdict question, T (for
+"Tak") does; no window but the game's own ever comes onto the screen; its memory stays within
+24 MiB of what it took at start-up, during the attack and after; a second, 1-game match answered
+"Nie" ends it with exit code 0. The attack is a fixed amount of work; the deadlines only guard
+against a hang."""
+import os
+import resource
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+import pyatspi
+from Xlib import X
+from Xlib.ext import xtest
+
+from atspi import active, by_name, children, enabled, text_of_alert, top_level, until
+from x11 import Screen
+
+binary, pictures, attacker = sys.argv[1], sys.argv[2], sys.argv[3]
+
+MENU = "Tralikon – menu główne"
+GAME = "Tralikon – gra z komputerem"
+VERDICT = "Koniec Gry"
+# The game's own windows by their titles on the screen, with how often each may come: the start
+# menu, the single-player window, and the verdict question of each of the two matches.
+OWN_WINDOWS = {"Form2": 1, "Tralikon": 1, VERDICT: 2}
+DESCRIPTORS = 1024
+RSS_MARGIN_KIB = 24 * 1024
+HANG = 120.0  # seconds; only against a hang
+
+# The computer's first throws of every run, then the player's keys for the first match and what
+# each game must show: K rock, P paper, N scissors.
+COMPUTER = ["Papier", "Nożyce", "Papier", "Papier", "Papier", "Kamień"]
+KEYS = {"k": "Kamień", "p": "Papier", "n": "Nożyce"}
+BEATS = {"Kamień": "Nożyce", "Papier": "Kamień", "Nożyce": "Papier"}
+FIRST_MATCH = ["k", "k", "p", "n", "n"]
+
+
+def result(player, computer):
+    if player == computer:
+        return "Remis!"
+    return "Wygrałeś!" if BEATS[player] == computer else "Przegrałeś!"
+
+
+RESULTS = {"Remis!", "Wygrałeś!", "Przegrałeś!"}
+
+
+class WindowLog(threading.Thread):
+    """Every window that comes onto the screen, from the X server's events on its own
+    connection: a client that the window manager takes into its list, and a window mapped past
+    it (override-redirect, as popups and tooltips are). Polling would miss a box that comes and
+    goes between two looks."""
+
+    def __init__(self):
+        super().__init__(daemon=True)
+        self.screen = Screen()
+        self.screen.root.change_attributes(
+            event_mask=X.SubstructureNotifyMask | X.PropertyChangeMask)
+        self.screen.d.sync()
+        self.known = set()
+        self.appeared = []  # (seconds since start, window id, title)
+        self.lock = threading.Lock()
+        self.stopping = threading.Event()
+        self.began = time.monotonic()
+
+    def _saw(self, window):
+        if window.id in self.known:
+            return
+        self.known.add(window.id)
+        title = self.screen._title(window)
+        with self.lock:
+            self.appeared.append((time.monotonic() - self.began, window.id, title))
+        print(f"window appeared: {title!r}", flush=True)
+
+    def _clients(self):
+        managed = self.screen.root.get_full_property(self.screen.client_list, X.AnyPropertyType)
+        return managed.value if managed else []
+
+    def run(self):
+        d = self.screen.d
+        while not self.stopping.is_set():
+            select.select([d.fileno()], [], [], 0.1)
+            while d.pending_events():
+                event = d.next_event()
+                if event.type == X.PropertyNotify and event.atom == self.screen.client_list:
+                    for wid in self._clients():
+                        self._saw(d.create_resource_object("window", wid))
+                elif event.type == X.MapNotify and event.override:
+                    self._saw(event.window)
+
+    def strangers(self):
+        """Windows that are not the game's, or more of one than the game opens."""
+        with self.lock:
+            titles = [title for _, _, title in self.appeared]
+        extra = []
+        for title in sorted(set(titles), key=str):
+            over = titles.count(title) - OWN_WINDOWS.get(title, 0)
+            extra += [title] * max(0, over)
+        return extra
+
+
+class RssSampler(threading.Thread):
+    """The game's resident memory, read over and over while the attack runs."""
+
+    def __init__(self, pid):
+        super().__init__(daemon=True)
+        self.pid = pid
+        self.samples = []
+        self.stopping = threading.Event()
+
+    def run(self):
+        while not self.stopping.is_set():
+            value = rss_kib(self.pid)
+            if value is not None:
+                self.samples.append(value)
+            time.sleep(0.05)
+
+
+def rss_kib(pid):
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except OSError:
+        return None
+    return None
+
+
+def sockets(pid):
+    count = 0
+    for fd in os.listdir(f"/proc/{pid}/fd"):
+        try:
+            count += os.readlink(f"/proc/{pid}/fd/{fd}").startswith("socket:")
+        except OSError:
+            pass
+    return count
+
+
+def sanitized(pid):
+    """A sanitizer's allocator keeps what is freed in quarantine: its memory says nothing."""
+    with open(f"/proc/{pid}/maps") as maps:
+        return any("libasan" in line or "libtsan" in line for line in maps)
+
+
+def line_of(process, what):
+    ready, _, _ = select.select([process.stdout], [], [], HANG)
+    assert ready, f"{what}: no word from the attacker"
+    line = process.stdout.readline().strip()
+    print(f"{what}: {line}", flush=True)
+    return line
+
+
+def finish(process, what):
+    out, _ = process.communicate(timeout=HANG)
+    for line in out.splitlines():
+        print(f"{what}: {line}", flush=True)
+    assert process.returncode == 0, f"{what} did not do its whole work ({process.returncode})"
+    return out
+
+
+def limit_descriptors():
+    resource.setrlimit(resource.RLIMIT_NOFILE, (DESCRIPTORS, DESCRIPTORS))
+
+
+names = []
+
+
+def record(event):
+    if isinstance(event.any_data, str):
+        names.append(event.any_data)
+
+
+def results_so_far():
+    return [n for n in names if n in RESULTS]
+
+
+def spin_value(window):
+    return by_name(window, "Ilość gier", "spin button").queryValue().currentValue
+
+
+def play(screen, window, keys, last_again=None):
+    """START, then each key as soon as the hands are alive, waiting for each game's result;
+    last_again is pressed once more 0.8 s after the last throw. Returns the verdict box."""
+    rock = by_name(window, "Kamień")
+    screen.key("Return")  # START has the focus
+    for i, key in enumerate(keys):
+        until(f"hands alive for game {i + 1}", lambda: enabled(rock), HANG)
+        before = len(results_so_far())
+        screen.key(key)
+        if i == len(keys) - 1 and last_again:
+            time.sleep(0.8)
+            screen.key(last_again)
+        until(f"result of game {i + 1}", lambda: len(results_so_far()) > before, HANG)
+    return until("verdict question", lambda: top_level(VERDICT), HANG)
+
+
+pyatspi.Registry.registerEventListener(record, "object:property-change:accessible-name")
+screen = Screen()
+manager = screen.window_manager()
+windows = WindowLog()
+windows.start()
+# The pointer away from every window, so that no tooltip comes of it.
+xtest.fake_input(screen.d, X.MotionNotify, x=screen.root.get_geometry().width - 1,
+                 y=screen.root.get_geometry().height - 1)
+screen.d.sync()
+
+work = tempfile.mkdtemp()
+for name in ("Kamien.bmp", "Papier.bmp", "Nozyce.bmp"):
+    shutil.copy(os.path.join(pictures, name), work)
+game = None
+attackers = []
+sampler = None
+rss = {}
+try:
+    game = subprocess.Popen([binary], cwd=work, preexec_fn=limit_descriptors,
+                            env=dict(os.environ, LANG="pl_PL.UTF-8",
+                                     QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+    menu = until("start menu", lambda: top_level(MENU, "frame"), HANG)
+    until("start menu active", lambda: active(menu), HANG)
+    rss["start-up"] = rss_kib(game.pid)
+    measured = not sanitized(game.pid)
+    screen.key("Return")  # SinglePlayer has the focus
+    window = until("game window", lambda: top_level(GAME, "frame"), HANG)
+    until("game window active", lambda: active(window), HANG)
+    for _ in range(4):
+        screen.key("Up")  # the spin edit has the focus: 1 to 5 games
+    until("a match of 5 games", lambda: spin_value(window) == 5, HANG)
+    screen.key("Tab")  # to START
+    own_sockets = sockets(game.pid)
+
+    # The flood's peers connect first: once the idle ones fill the game's descriptors, any
+    # later connection is closed as it comes.
+    flood = subprocess.Popen([attacker, "flood", "10", str(1 << 30)], stdout=subprocess.PIPE,
+                             text=True)
+    attackers.append(flood)
+    assert line_of(flood, "flood") == "ready"
+    resets = subprocess.Popen([attacker, "reset", "5000"], stdout=subprocess.PIPE, text=True)
+    idle = subprocess.Popen([attacker, "idle", "2000"], stdin=subprocess.PIPE,
+                            stdout=subprocess.PIPE, text=True)
+    attackers += [resets, idle]
+    sampler = RssSampler(game.pid)
+    sampler.start()
+
+    verdict = play(screen, window, FIRST_MATCH, last_again="n")
+    expected = [result(KEYS[k], c) for k, c in zip(FIRST_MATCH, COMPUTER)]
+    assert results_so_far() == expected, f"results {results_so_far()}, not {expected}"
+    # N, pressed again at the pace of play, has had its time: the game must still ask.
+    until("verdict question active", lambda: active(verdict), HANG)
+    assert game.poll() is None, "N pressed 0.8 s after the last throw answered the verdict"
+    question = "Gratulacje! Wygrałes! Czy chcesz rozpocząc nową grę ?"
+    assert text_of_alert(verdict) == [question], text_of_alert(verdict)
+    labels = [c.name for c in children(window) if c.getRoleName() == "label"]
+    assert "Wynik gracza: 3" in labels and "Wynik komputera: 1" in labels, labels
+    assert top_level(VERDICT) is not None, "N answered the verdict question"
+    print(f"first match {expected}: ok", flush=True)
+    screen.key("t")  # "Tak"
+    until("verdict answered", lambda: top_level(VERDICT) is None, HANG)
+    assert game.poll() is None, "T ended the game"
+
+    finish(flood, "flood")
+    finish(resets, "reset")
+    assert line_of(idle, "idle").startswith("ready: 2000 connections up")
+    idle.stdin.close()
+    finish(idle, "idle")
+    # The peers are gone once the game has read what they sent and closed their connections.
+    until("the peers' connections closed", lambda: sockets(game.pid) <= own_sockets, HANG)
+    sampler.stopping.set()
+    sampler.join()
+    rss["peak"] = max(sampler.samples)
+    rss["after"] = rss_kib(game.pid)
+
+    # A 1-game match, the computer's rock against K: a draw, answered "Nie" with Tab and Enter.
+    until("game window active again", lambda: active(window), HANG)
+    screen.key_down("Shift_L")
+    screen.key("Tab")  # back to the spin edit
+    screen.key_up("Shift_L")
+    for _ in range(4):
+        screen.key("Down")
+    until("a match of 1 game", lambda: spin_value(window) == 1, HANG)
+    screen.key("Tab")
+    verdict = play(screen, window, ["k"])
+    assert results_so_far()[-1] == result("Kamień", COMPUTER[5]), results_so_far()
+    until("verdict question active", lambda: active(verdict), HANG)
+    screen.key("Tab")  # to "Nie"
+    screen.key("Return")
+    assert game.wait(timeout=HANG) == 0, f"exit code {game.returncode}"
+    print("second match answered Nie, exit code 0: ok", flush=True)
+
+    strangers = windows.strangers()
+    assert not strangers, f"windows not the game's came up: {strangers}"
+    print("no window but the game's: ok", flush=True)
+    print(f"RSS after start-up {rss['start-up']} KiB, peak {rss['peak']} KiB during the attack, "
+          f"{rss['after']} KiB after", flush=True)
+    if measured:
+        ceiling = rss["start-up"] + RSS_MARGIN_KIB
+        assert rss["peak"] <= ceiling, f"RSS rose to {rss['peak']} KiB, over {ceiling} KiB"
+        assert rss["after"] <= ceiling, f"RSS stayed at {rss['after']} KiB, over {ceiling} KiB"
+        print("RSS within 24 MiB of start-up: ok", flush=True)
+finally:
+    windows.stopping.set()
+    if sampler is not None and sampler.samples:
+        print(f"RSS after start-up {rss.get('start-up')} KiB; samples during the attack: "
+              f"peak {max(sampler.samples)} KiB, last {sampler.samples[-1]} KiB", flush=True)
+    print(f"windows that came up: {[title for _, _, title in windows.appeared]}", flush=True)
+    for process in attackers + [game]:
+        if process is not None and process.poll() is None:
+            process.kill()
+            process.wait()
+    manager.kill()
+    manager.wait()
+    shutil.rmtree(work, ignore_errors=True)
