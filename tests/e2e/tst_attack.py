@@ -21,7 +21,8 @@ import pyatspi
 from Xlib import X
 from Xlib.ext import xtest
 
-from atspi import active, by_name, children, enabled, text_of_alert, top_level, until
+from atspi import (active, application, by_name, children, enabled, text_of_alert, top_level,
+                   until)
 from x11 import Screen
 
 binary, pictures, attacker = sys.argv[1], sys.argv[2], sys.argv[3]
@@ -183,8 +184,17 @@ def results_so_far():
     return [n for n in names if n in RESULTS]
 
 
-def spin_value(window):
-    return by_name(window, "Ilość gier", "spin button").queryValue().currentValue
+def set_games(screen, window, games):
+    """The arrow keys in the focused spin edit, one press at a time: presses that come together
+    may step it by more than one each."""
+    spin = by_name(window, "Ilość gier", "spin button")
+
+    def value():
+        return int(spin.queryText().getText(0, -1))
+
+    while (now := value()) != games:
+        screen.key("Up" if now < games else "Down")
+        until(f"the number of games off {now}", lambda: value() != now, HANG)
 
 
 def play(screen, window, keys, last_again=None):
@@ -231,9 +241,7 @@ try:
     screen.key("Return")  # SinglePlayer has the focus
     window = until("game window", lambda: top_level(GAME, "frame"), HANG)
     until("game window active", lambda: active(window), HANG)
-    for _ in range(4):
-        screen.key("Up")  # the spin edit has the focus: 1 to 5 games
-    until("a match of 5 games", lambda: spin_value(window) == 5, HANG)
+    set_games(screen, window, 5)  # the spin edit has the focus
     screen.key("Tab")  # to START
     own_sockets = sockets(game.pid)
 
@@ -283,9 +291,7 @@ try:
     screen.key_down("Shift_L")
     screen.key("Tab")  # back to the spin edit
     screen.key_up("Shift_L")
-    for _ in range(4):
-        screen.key("Down")
-    until("a match of 1 game", lambda: spin_value(window) == 1, HANG)
+    set_games(screen, window, 1)
     screen.key("Tab")
     verdict = play(screen, window, ["k"])
     assert results_so_far()[-1] == result("Kamień", COMPUTER[5]), results_so_far()
@@ -311,6 +317,11 @@ finally:
         print(f"RSS after start-up {rss.get('start-up')} KiB; samples during the attack: "
               f"peak {max(sampler.samples)} KiB, last {sampler.samples[-1]} KiB", flush=True)
     print(f"windows that came up: {[title for _, _, title in windows.appeared]}", flush=True)
+    if game is not None and game.poll() is None:
+        app = application()
+        for box in (children(app) if app is not None else []):
+            if box.getRoleName() == "alert":
+                print(f"box {box.name!r} open: {text_of_alert(box)}", flush=True)
     for process in attackers + [game]:
         if process is not None and process.poll() is None:
             process.kill()
