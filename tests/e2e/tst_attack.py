@@ -21,8 +21,8 @@ import pyatspi
 from Xlib import X
 from Xlib.ext import xtest
 
-from atspi import (active, application, by_name, children, enabled, text_of_alert, top_level,
-                   until)
+from atspi import (active, application, by_name, children, enabled, pump, text_of_alert,
+                   top_level, until)
 from x11 import Screen
 
 binary, pictures, attacker = sys.argv[1], sys.argv[2], sys.argv[3]
@@ -35,7 +35,10 @@ VERDICT = "Koniec Gry"
 OWN_WINDOWS = {"Form2": 1, "Tralikon": 1, VERDICT: 2}
 DESCRIPTORS = 1024
 RSS_MARGIN_KIB = 24 * 1024
-HANG = 120.0  # seconds; only against a hang
+# Seconds, only against a hang: a step of the game, and the whole attack (the game reads 1 GiB,
+# slowly under a sanitizer).
+HANG = 120.0
+ATTACK_HANG = 600.0
 
 # The computer's first throws of every run, then the player's keys for the first match and what
 # each game must show: K rock, P paper, N scissors.
@@ -161,11 +164,14 @@ def line_of(process, what):
 
 
 def finish(process, what):
-    out, _ = process.communicate(timeout=HANG)
-    for line in out.splitlines():
+    """Waits for an attacker to end, its standard input closed first (which tells the idle one
+    to let its connections go); it says only a line or two, so its pipe never fills."""
+    if process.stdin is not None:
+        process.stdin.close()
+    process.wait(timeout=ATTACK_HANG)
+    for line in process.stdout.read().splitlines():
         print(f"{what}: {line}", flush=True)
     assert process.returncode == 0, f"{what} did not do its whole work ({process.returncode})"
-    return out
 
 
 def limit_descriptors():
@@ -176,8 +182,8 @@ names = []
 
 
 def record(event):
-    if isinstance(event.any_data, str):
-        names.append(event.any_data)
+    if event.source is not None:
+        names.append(event.source.name)
 
 
 def results_so_far():
@@ -197,20 +203,49 @@ def set_games(screen, window, games):
         until(f"the number of games off {now}", lambda: value() != now, HANG)
 
 
-def play(screen, window, keys, last_again=None):
+def focused(acc):
+    return acc.getState().contains(pyatspi.STATE_FOCUSED)
+
+
+def button(box, name):
+    pending = [box]
+    while pending:
+        acc = pending.pop()
+        if acc.getRoleName() == "push button" and acc.name == name:
+            return acc
+        pending += children(acc)
+    raise AssertionError(f"no button {name!r} in {box.name!r}")
+
+
+def still_on(game, after):
+    """True while the game runs with its own windows alone; a game that has ended, or a window
+    not the game's, fails the wait at once."""
+    if game.poll() is not None:
+        raise AssertionError(f"the game ended {after} (exit code {game.returncode})")
+    strangers = windows.strangers()
+    assert not strangers, f"windows not the game's came up {after}: {strangers}"
+    return True
+
+
+def play(screen, game, window, keys, again=None):
     """START, then each key as soon as the hands are alive, waiting for each game's result;
-    last_again is pressed once more 0.8 s after the last throw. Returns the verdict box."""
+    again is pressed once more 0.8 s after the last throw. Returns the verdict box."""
     rock = by_name(window, "Kamień")
     screen.key("Return")  # START has the focus
     for i, key in enumerate(keys):
-        until(f"hands alive for game {i + 1}", lambda: enabled(rock), HANG)
+        until(f"hands alive for game {i + 1}",
+              lambda: still_on(game, f"before game {i + 1}") and enabled(rock), HANG)
         before = len(results_so_far())
         screen.key(key)
-        if i == len(keys) - 1 and last_again:
-            time.sleep(0.8)
-            screen.key(last_again)
-        until(f"result of game {i + 1}", lambda: len(results_so_far()) > before, HANG)
-    return until("verdict question", lambda: top_level(VERDICT), HANG)
+        if i == len(keys) - 1 and again:
+            pump(0.8)  # the game's announcements are taken in meanwhile
+            screen.key(again)
+        until(f"result of game {i + 1}", lambda: still_on(game, f"in game {i + 1}")
+              and len(results_so_far()) > before, HANG)
+    after = (f"after {again.upper()} was pressed 0.8 s after the last throw" if again
+             else "at the verdict")
+    return until("verdict question",
+                 lambda: still_on(game, after) and top_level(VERDICT), HANG)
 
 
 pyatspi.Registry.registerEventListener(record, "object:property-change:accessible-name")
@@ -257,46 +292,57 @@ try:
     attackers += [resets, idle]
     sampler = RssSampler(game.pid)
     sampler.start()
+    began = time.monotonic()
 
-    verdict = play(screen, window, FIRST_MATCH, last_again="n")
+    verdict = play(screen, game, window, FIRST_MATCH, again="n")
+    # Tab, then the focus on "Nie": the N before it has reached the game, and done nothing.
+    after_n = "after N was pressed 0.8 s after the last throw"
+    until("verdict question active", lambda: still_on(game, after_n) and active(verdict), HANG)
+    screen.key("Tab")
+    no = button(verdict, "Nie")
+    until("Tab to Nie", lambda: still_on(game, after_n) and focused(no), HANG)
     expected = [result(KEYS[k], c) for k, c in zip(FIRST_MATCH, COMPUTER)]
     assert results_so_far() == expected, f"results {results_so_far()}, not {expected}"
-    # N, pressed again at the pace of play, has had its time: the game must still ask.
-    until("verdict question active", lambda: active(verdict), HANG)
-    assert game.poll() is None, "N pressed 0.8 s after the last throw answered the verdict"
     question = "Gratulacje! Wygrałes! Czy chcesz rozpocząc nową grę ?"
     assert text_of_alert(verdict) == [question], text_of_alert(verdict)
     labels = [c.name for c in children(window) if c.getRoleName() == "label"]
     assert "Wynik gracza: 3" in labels and "Wynik komputera: 1" in labels, labels
-    assert top_level(VERDICT) is not None, "N answered the verdict question"
-    print(f"first match {expected}: ok", flush=True)
-    screen.key("t")  # "Tak"
-    until("verdict answered", lambda: top_level(VERDICT) is None, HANG)
-    assert game.poll() is None, "T ended the game"
+    print(f"first match {expected}, N 0.8 s after the last throw did nothing: ok", flush=True)
+    screen.key("t")  # "Tak", wherever the focus is
+    until("verdict answered", lambda: still_on(game, "after T") and top_level(VERDICT) is None,
+          HANG)
 
     finish(flood, "flood")
     finish(resets, "reset")
     assert line_of(idle, "idle").startswith("ready: 2000 connections up")
-    idle.stdin.close()
     finish(idle, "idle")
     # The peers are gone once the game has read what they sent and closed their connections.
-    until("the peers' connections closed", lambda: sockets(game.pid) <= own_sockets, HANG)
+    until("the peers' connections closed",
+          lambda: still_on(game, "as the peers went") and sockets(game.pid) <= own_sockets, HANG)
     sampler.stopping.set()
     sampler.join()
+    print(f"the attack done and its peers gone {time.monotonic() - began:.0f} s after it began",
+          flush=True)
     rss["peak"] = max(sampler.samples)
     rss["after"] = rss_kib(game.pid)
 
     # A 1-game match, the computer's rock against K: a draw, answered "Nie" with Tab and Enter.
     until("game window active again", lambda: active(window), HANG)
+    spin = by_name(window, "Ilość gier", "spin button")
     screen.key_down("Shift_L")
-    screen.key("Tab")  # back to the spin edit
+    screen.key("Tab")  # from START back to the spin edit
     screen.key_up("Shift_L")
+    until("the spin edit focused", lambda: focused(spin), HANG)
     set_games(screen, window, 1)
     screen.key("Tab")
-    verdict = play(screen, window, ["k"])
+    verdict = play(screen, game, window, ["k"])
     assert results_so_far()[-1] == result("Kamień", COMPUTER[5]), results_so_far()
+    assert text_of_alert(verdict) == ["Remis! Czy chcesz rozpocząc nową grę ?"], \
+        text_of_alert(verdict)
     until("verdict question active", lambda: active(verdict), HANG)
-    screen.key("Tab")  # to "Nie"
+    screen.key("Tab")
+    no = button(verdict, "Nie")
+    until("Tab to Nie", lambda: still_on(game, "after Tab") and focused(no), HANG)
     screen.key("Return")
     assert game.wait(timeout=HANG) == 0, f"exit code {game.returncode}"
     print("second match answered Nie, exit code 0: ok", flush=True)
