@@ -207,6 +207,10 @@ def focused(acc):
     return acc.getState().contains(pyatspi.STATE_FOCUSED)
 
 
+def pressed(acc):
+    return acc.getState().contains(pyatspi.STATE_PRESSED)
+
+
 def button(box, name):
     pending = [box]
     while pending:
@@ -295,12 +299,14 @@ try:
     began = time.monotonic()
 
     verdict = play(screen, game, window, FIRST_MATCH, again="n")
-    # Tab, then the focus on "Nie": the N before it has reached the game, and done nothing.
+    # Tab, then the focus on "Nie" with no button down: the N before it has reached the game
+    # and done nothing (a button's letter presses it, and its click comes 100 ms later).
     after_n = "after N was pressed 0.8 s after the last throw"
     until("verdict question active", lambda: still_on(game, after_n) and active(verdict), HANG)
     screen.key("Tab")
-    no = button(verdict, "Nie")
-    until("Tab to Nie", lambda: still_on(game, after_n) and focused(no), HANG)
+    yes, no = button(verdict, "Tak"), button(verdict, "Nie")
+    until("Tab to Nie", lambda: still_on(game, after_n) and focused(no)
+          and not pressed(yes) and not pressed(no), HANG)
     expected = [result(KEYS[k], c) for k, c in zip(FIRST_MATCH, COMPUTER)]
     assert results_so_far() == expected, f"results {results_so_far()}, not {expected}"
     question = "Gratulacje! Wygrałes! Czy chcesz rozpocząc nową grę ?"
