@@ -307,6 +307,7 @@ try:
     yes, no = button(verdict, "Tak"), button(verdict, "Nie")
     until("Tab to Nie", lambda: still_on(game, after_n) and focused(no)
           and not pressed(yes) and not pressed(no), HANG)
+    assert top_level(VERDICT) is not None, f"the verdict question was answered {after_n}"
     expected = [result(KEYS[k], c) for k, c in zip(FIRST_MATCH, COMPUTER)]
     assert results_so_far() == expected, f"results {results_so_far()}, not {expected}"
     question = "Gratulacje! Wygrałes! Czy chcesz rozpocząc nową grę ?"
