@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "Events.h"
+#include "Clicks.h"
 #include "Forms.h"
 #include "OnScreen.h"
 #include "SpeedButton.h"
