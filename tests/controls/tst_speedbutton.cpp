@@ -69,6 +69,7 @@ struct Look {
     }
 };
 
+// A window holding one button, in the look given.
 struct ButtonWindow {
     QWidget window;
     TSpeedButton* button = new TSpeedButton(&window);
@@ -238,11 +239,14 @@ void TestSpeedButton::lookOnFormFollowsWhatIsBeneath()
     Form form(Qt::lightGray, false, true);
     form.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form.window));
-    QTRY_VERIFY(onScreen(form.window) == Form(Qt::lightGray, false, true).drawn());
+    QImage before = Form(Qt::lightGray, false, true).drawn();
+    QTRY_VERIFY(onScreen(form.window) == before);
     for (const auto& step : steps) {
         form.set(step.colour, step.covered, step.enabled);
         const QImage fresh = Form(step.colour, step.covered, step.enabled).drawn();
+        QVERIFY(fresh != before);
         QTRY_VERIFY(onScreen(form.window) == fresh);
+        before = fresh;
         QCOMPARE(QColor(fresh.pixel(20, 10)), step.covered ? QColor(Qt::darkYellow) : step.colour);
     }
 }
