@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "Events.h"
+#include "Clicks.h"
 #include "SpeedButton.h"
 
 #include <QApplication>
