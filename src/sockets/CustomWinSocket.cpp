@@ -252,8 +252,10 @@ void TCustomWinSocket::readReady()
             enter(State::ReadStopped);
         return;
     }
-    const int waiting = bytesWaiting(m_fd);
-    if (waiting <= 0) {
+    // Kept for the handler's receiveText, so that a piece asks the system once.
+    m_waiting = bytesWaiting(m_fd);
+    if (m_waiting <= 0) {
+        m_waiting = -1;
         // Readable with nothing queued: the peer has closed, or an error is pending. A peek tells
         // which without taking a byte that may have arrived since.
         char probe;
@@ -268,8 +270,6 @@ void TCustomWinSocket::readReady()
                 connectionFailed(code);
             return;
         }
-    } else {
-        m_waiting = waiting; // for the handler's receiveText
     }
     m_owner->connectionReadable(*this);
     m_waiting = -1; // a handler that did not read leaves no stale count to a later call
