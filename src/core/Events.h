@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QAbstractButton>
 #include <QObject>
 
 #include <exception>
@@ -32,11 +31,4 @@ using TNotifyEvent = std::function<void(QObject* Sender)>;
 template <class Form, class... Args> auto Handler(Form* form, void (Form::*method)(Args...))
 {
     return [form, method](Args... args) { (form->*method)(std::forward<Args>(args)...); };
-}
-
-// Binds a button's click to a handler, which gets the button as Sender.
-inline void OnClick(QAbstractButton* button, TNotifyEvent handler)
-{
-    QObject::connect(button, &QAbstractButton::clicked, button,
-                     [button, handler = std::move(handler)] { Guard([&] { handler(button); }); });
 }
