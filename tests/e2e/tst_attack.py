@@ -139,14 +139,29 @@ def rss_kib(pid):
     return None
 
 
-def sockets(pid):
-    count = 0
-    for fd in os.listdir(f"/proc/{pid}/fd"):
-        try:
-            count += os.readlink(f"/proc/{pid}/fd/{fd}").startswith("socket:")
-        except OSError:
-            pass
-    return count
+def tcp_on_port():
+    """The network's TCP sockets to or from the game's port, as (game's side, state, bytes
+    unread); TIME_WAIT is the kernel's alone."""
+    rows = []
+    with open("/proc/net/tcp") as table:
+        for row in list(table)[1:]:
+            fields = row.split()
+            local, remote, state = fields[1], fields[2], fields[3]
+            unread = int(fields[4].split(":")[1], 16)
+            if state != "06" and (local.endswith(":115C") or remote.endswith(":115C")):
+                rows.append((local.endswith(":115C"), state, unread))
+    return rows
+
+
+def peers_gone():
+    """The game has read and closed every connection whose peer closed. What may stay is its
+    listener and connections whose peers went without a word: a peer that closed while the full
+    accept queue dropped the last step of its handshake is never heard of again (its own side
+    may linger a while in the kernel, sending a close that goes nowhere)."""
+    for game_side, state, unread in tcp_on_port():
+        if game_side and (unread or state == "08"):  # 08: CLOSE_WAIT, the peer closed
+            return False
+    return True
 
 
 def sanitized(pid):
@@ -170,7 +185,7 @@ def finish(process, what):
         process.stdin.close()
     process.wait(timeout=ATTACK_HANG)
     for line in process.stdout.read().splitlines():
-        print(f"{what}: {line}", flush=True)
+        print(f"{what}: {line} ({time.monotonic() - began:.0f} s into the attack)", flush=True)
     assert process.returncode == 0, f"{what} did not do its whole work ({process.returncode})"
 
 
@@ -297,13 +312,13 @@ try:
     until("game window active", lambda: active(window), HANG)
     set_games(screen, window, 5)  # the spin edit has the focus
     screen.key("Tab")  # to START
-    own_sockets = sockets(game.pid)
 
     # The flood's peers connect first: once the idle ones fill the game's descriptors, any
     # later connection is closed as it comes.
     flood = subprocess.Popen([attacker, "flood", "10", str(1 << 30)], stdout=subprocess.PIPE,
                              text=True)
     attackers.append(flood)
+    began = time.monotonic()
     assert line_of(flood, "flood") == "ready"
     resets = subprocess.Popen([attacker, "reset", "5000"], stdout=subprocess.PIPE, text=True)
     idle = subprocess.Popen([attacker, "idle", "2000"], stdin=subprocess.PIPE,
@@ -311,7 +326,6 @@ try:
     attackers += [resets, idle]
     sampler = RssSampler(game.pid)
     sampler.start()
-    began = time.monotonic()
 
     verdict = play(screen, game, window, FIRST_MATCH, again="n")
     # Tab, then the focus on "Nie" with no button down: the N before it has reached the game
@@ -338,9 +352,7 @@ try:
     finish(resets, "reset")
     assert line_of(idle, "idle").startswith("ready: 2000 connections up")
     finish(idle, "idle")
-    # The peers are gone once the game has read what they sent and closed their connections.
-    until("the peers' connections closed",
-          lambda: still_on(game, "as the peers went") and sockets(game.pid) <= own_sockets, HANG)
+    until("the peers gone", lambda: still_on(game, "as the peers went") and peers_gone(), HANG)
     sampler.stopping.set()
     sampler.join()
     print(f"the attack done and its peers gone {time.monotonic() - began:.0f} s after it began",
@@ -386,6 +398,8 @@ finally:
               f"peak {max(sampler.samples)} KiB, last {sampler.samples[-1]} KiB", flush=True)
     print(f"windows that came up: {[title for _, _, title in windows.appeared]}", flush=True)
     if game is not None and game.poll() is None:
+        print(f"TCP on the game's port (game's side, state, bytes unread): {tcp_on_port()}",
+              flush=True)
         app = application()
         for box in (children(app) if app is not None else []):
             if box.getRoleName() == "alert":
