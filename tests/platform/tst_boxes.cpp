@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryFile>
@@ -143,6 +144,12 @@ void TestBoxes::keysInTheBoxes_data()
             << box << true << all << "paced" << none;
     }
 
+    // The box takes N with Shift as its "Nie" as well.
+    QTest::newRow("verdict Shift+N at once")
+        << "verdict" << true
+        << QList<int>{QKeyCombination(Qt::ShiftModifier, Qt::Key_N).toCombined()} << "at once"
+        << none;
+
     const int yes = QMessageBox::Yes;
     const QList<int> enter{Qt::Key_Return};
     QTest::newRow("verdict Enter at once") << "verdict" << true << enter << "at once" << yes;
@@ -206,37 +213,46 @@ void TestBoxes::keysInTheBoxes()
     bool buttonDown = false;
     int taken = QMessageBox::NoButton;
     QTimer::singleShot(0, this, [&] {
-        auto* open = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QPointer<QMessageBox> open = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!open || !QTest::qWaitForWindowActive(open))
             return;
         opened = true;
-        connect(open, &QMessageBox::buttonClicked, this,
-                [&](QAbstractButton* button) { taken = open->standardButton(button); });
+        connect(
+            open, &QMessageBox::buttonClicked, this,
+            [&taken, box = open.data()](QAbstractButton* b) { taken = box->standardButton(b); });
+        const auto gone = [&] { return !open || !open->isVisible(); };
+        // A letter clicks its button a moment later; the button is down until then.
+        const auto anyDown = [&] {
+            for (QAbstractButton* button : open->buttons())
+                buttonDown = buttonDown || button->isDown();
+        };
         if (box != u"close")
             sendKey(QApplication::focusWidget(), QEvent::KeyRelease, opener, false, 0);
         const auto pressAll = [&] {
-            for (const int key : keys)
-                pressKey(QApplication::focusWidget(), QKeyCombination::fromCombined(key));
+            for (const int key : keys) {
+                if (!gone())
+                    pressKey(QApplication::focusWidget(), QKeyCombination::fromCombined(key));
+            }
         };
         if (how == u"paced") {
             for (const int ms : {100, 700, 700}) {
                 QTest::qWait(ms);
                 pressAll();
+                if (!gone())
+                    anyDown();
             }
         } else if (how == u"at once") {
             pressAll();
         } else {
-            for (ulong time = 1000; time < 1200; time += 40)
+            for (ulong time = 1000; time < 1200 && !gone(); time += 40)
                 repeatKey(QApplication::focusWidget(), first,
                           how == u"held" ? Repeat::Marked : Repeat::X11Pair, time);
         }
-        // A letter clicks its button a moment later; the button is down until then.
-        for (QAbstractButton* button : open->buttons())
-            buttonDown = buttonDown || button->isDown();
-        stillOpen = answer == QMessageBox::NoButton
-                        ? open->isVisible()
-                        : !QTest::qWaitFor([&] { return !open->isVisible(); }, 2000);
-        if (stillOpen)
+        if (gone())
+            return;
+        anyDown();
+        stillOpen = answer == QMessageBox::NoButton ? true : !QTest::qWaitFor(gone, 2000);
+        if (stillOpen && !gone())
             open->done(-1);
     });
     if (box == u"close")
