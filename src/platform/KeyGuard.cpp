@@ -34,6 +34,8 @@ bool anyOf(const QKeyEvent* press, const QList<QKeySequence>& keys)
 
 // The time of each key's last release, and the shortcuts kept from X's unmarked repeats.
 class KeyRepeats : public QObject {
+    Q_OBJECT
+
 public:
     using QObject::QObject;
 
@@ -131,3 +133,5 @@ bool KeyGuard::eventFilter(QObject* watched, QEvent* event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+#include "KeyGuard.moc"

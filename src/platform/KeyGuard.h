@@ -26,6 +26,8 @@ QList<QKeySequence> shortcutKeys(const QWidget* window);
 // press it took. Watches the whole application while it lives, since keys go to the box's focused
 // button, not to the box.
 class KeyGuard : public QObject {
+    Q_OBJECT
+
 public:
     KeyGuard(QWidget* box, QList<QKeySequence> heldBack);
 
