@@ -5,7 +5,7 @@
 #include "Application.h"
 #include "CloseConfirmation.h"
 #include "ComputerOpponent.h"
-#include "Events.h"
+#include "Clicks.h"
 #include "Notice.h"
 
 TForm1* Form1 = nullptr;

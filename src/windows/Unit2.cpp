@@ -5,7 +5,7 @@
 #include "Unit1.h"
 
 #include "Application.h"
-#include "Events.h"
+#include "Clicks.h"
 
 TForm2* Form2 = nullptr;
 

@@ -3,7 +3,7 @@
 #include "ui_Unit3.h"
 
 #include "CloseConfirmation.h"
-#include "Events.h"
+#include "Clicks.h"
 #include "Text.h"
 
 TForm3* Form3 = nullptr;

@@ -11,6 +11,7 @@
 #include "Match.h"
 #include "Throw.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFontInfo>

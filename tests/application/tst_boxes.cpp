@@ -6,7 +6,7 @@
 #include "ScriptedApplication.h"
 
 #include "Application.h"
-#include "Events.h"
+#include "Clicks.h"
 #include "Forms.h"
 #include "SpeedButton.h"
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Application.h"
 
+#include "Clicks.h"
 #include "Events.h"
 #include "Fonts.h"
 #include "Forms.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "HeldKeys.h"
 
-#include "Events.h"
+#include "Clicks.h"
 #include "SpeedButton.h"
 #include "SpinEdit.h"
 

@@ -3,7 +3,7 @@
 #include "ScriptedApplication.h"
 
 #include "Application.h"
-#include "Events.h"
+#include "Clicks.h"
 #include "Forms.h"
 
 #include <QApplication>
@@ -76,8 +76,8 @@ private slots:
     // the first character.
     void titleFromTheExecutable()
     {
-        // This test's executable is platform_tst_application.
-        QCOMPARE(m_app->application.Title(), QStringLiteral("platform_tst_application"));
+        // This test's executable is application_tst_application.
+        QCOMPARE(m_app->application.Title(), QStringLiteral("application_tst_application"));
     }
 
     // Terminate only posts the quit: the running handler goes on, already terminated, and the

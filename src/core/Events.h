@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QAbstractButton>
 #include <QObject>
-#include <QPointer>
 
 #include <exception>
 #include <functional>
@@ -33,32 +31,4 @@ using TNotifyEvent = std::function<void(QObject* Sender)>;
 template <class Form, class... Args> auto Handler(Form* form, void (Form::*method)(Args...))
 {
     return [form, method](Args... args) { (form->*method)(std::forward<Args>(args)...); };
-}
-
-// While a button's click is handled, the window it was clicked in. The keys that act in that
-// window were pressed for it, so a box that the click opens (a question, or the error box of what
-// escaped the handler) takes none of them.
-class ClickScope {
-public:
-    explicit ClickScope(const QWidget* button);
-    ~ClickScope();
-    ClickScope(const ClickScope&) = delete;
-    ClickScope& operator=(const ClickScope&) = delete;
-
-    // The window of the innermost click being handled; null outside any.
-    static const QWidget* window();
-
-private:
-    QPointer<const QWidget> m_window;
-    ClickScope* m_outer;
-};
-
-// Binds a button's click to a handler, which gets the button as Sender.
-inline void OnClick(QAbstractButton* button, TNotifyEvent handler)
-{
-    QObject::connect(button, &QAbstractButton::clicked, button,
-                     [button, handler = std::move(handler)] {
-                         const ClickScope scope(button);
-                         Guard([&] { handler(button); });
-                     });
 }

@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Events.h"
 
-#include <QWidget>
-
 namespace {
-
-ClickScope* innermostClick = nullptr;
 
 std::function<void(std::exception_ptr)>& escapedExceptionHook()
 {
@@ -24,19 +20,4 @@ void handleEscapedException(std::exception_ptr error) noexcept
 {
     if (const auto& hook = escapedExceptionHook())
         hook(error);
-}
-
-ClickScope::ClickScope(const QWidget* button) : m_window(button->window()), m_outer(innermostClick)
-{
-    innermostClick = this;
-}
-
-ClickScope::~ClickScope()
-{
-    innermostClick = m_outer;
-}
-
-const QWidget* ClickScope::window()
-{
-    return innermostClick ? innermostClick->m_window.data() : nullptr;
 }
