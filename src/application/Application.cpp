@@ -28,8 +28,10 @@ constexpr int kMaxNestedErrorBoxes = 8;
 QString defaultTitle()
 {
     QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    const qsizetype dot = name.indexOf(u'.');
-    if (dot >= 0)
+    // The extension follows the last dot; a leading dot marks a hidden file here, not an
+    // extension, and would leave no title.
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot > 0)
         name.truncate(dot);
     if (name.size() > 1)
         name = name.left(1) + name.mid(1).toLower();
