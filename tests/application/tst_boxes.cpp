@@ -162,6 +162,9 @@ void TestBoxes::keysInTheBoxes_data()
     QTest::newRow("verdict Tab, then Space")
         << "verdict" << true << QList<int>{Qt::Key_Tab, Qt::Key_Space} << "at once"
         << int(QMessageBox::No);
+    QTest::newRow("verdict Tab, then Enter")
+        << "verdict" << true << QList<int>{Qt::Key_Tab, Qt::Key_Return} << "at once"
+        << int(QMessageBox::No);
     QTest::newRow("verdict Escape")
         << "verdict" << true << QList<int>{Qt::Key_Escape} << "at once" << none;
     // Held since before the box: not pressed for it.
