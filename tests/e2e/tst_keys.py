@@ -42,6 +42,7 @@ def hands_alive(window):
 def throw(screen, window, key, box_title):
     """START, then the throw key as soon as the hands are alive; returns when the throw was made
     and the box it raised, once the box has the keys."""
+    until("game window active", lambda: active(window))  # back from the box before
     screen.key("Return")  # START
     hands_alive(window)
     thrown = time.monotonic()
@@ -105,6 +106,7 @@ try:
     answer_at_once(screen, game, VERDICT, "Return")  # Tak: a new match
 
     # Back to one-game matches: each throw ends one with the verdict question.
+    until("game window active", lambda: active(window))
     screen.key_down("Shift_L")
     screen.key("Tab")  # back to the spin edit
     screen.key_up("Shift_L")
@@ -126,6 +128,7 @@ try:
     answer_at_once(screen, game, "Zamykanie programu", "n")
     assert top_level(GAME, "frame") is not None
     print("close question: N answers Nie: ok")
+    until("game window active", lambda: active(window))
     screen.close(screen.wait_for("Tralikon"))
     until("close question", lambda: top_level("Zamykanie programu"))
     until("close question active", lambda: active(top_level("Zamykanie programu")))
