@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "Application.h"
 
+#include "Clicks.h"
 #include "Events.h"
 #include "Fonts.h"
 #include "Forms.h"
+#include "KeyGuard.h"
 #include "Text.h"
-#include "TypeAheadGuard.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -128,9 +129,9 @@ int showMessageBox(const QString& text, const QString& caption, int flags)
     AnswerRequired answerRequired;
     if (yesNo)
         box.installEventFilter(&answerRequired);
-    // A throw key still held, or pressed again, as the box comes up: the "N" of scissors would
-    // take the No of a question at once.
-    TypeAheadGuard typeAhead(&box);
+    // A box opened from a click takes none of the keys that act in the window clicked: the "N"
+    // of scissors, pressed again at the pace of play, would take the No of the verdict question.
+    KeyGuard keyGuard(&box, shortcutKeys(ClickScope::window()));
 
     switch (box.exec()) {
     case QMessageBox::Yes:

@@ -27,7 +27,8 @@ public:
     void setGlyph2x(const QString& fileName);
 
     // Keys that click the button while its window is active and the button enabled, each the
-    // text of one key sequence ("K", "1"). The click is made at once, as a mouse click is.
+    // text of one key sequence ("K", "1"). The click is made at once, as a mouse click is; a key
+    // held down clicks once.
     void setKeys(const QStringList& keys);
     QStringList keys() const { return m_keys; }
 

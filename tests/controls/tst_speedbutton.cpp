@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
+#include "HeldKeys.h"
+
 #include "Clicks.h"
 #include "Forms.h"
 #include "OnScreen.h"
 #include "SpeedButton.h"
+#include "SpinEdit.h"
 
 #include <QApplication>
 #include <QImage>
@@ -105,6 +108,10 @@ private slots:
     void clickLeavesFocusAlone();
     void keysClickAtOnceWhileEnabled_data();
     void keysClickAtOnceWhileEnabled();
+    void heldKeyClicksOnce_data();
+    void heldKeyClicksOnce();
+    void heldKeysStillRepeatInEdits_data();
+    void heldKeysStillRepeatInEdits();
 };
 
 void TestSpeedButton::glyphBackgroundShowsFace_data()
@@ -368,6 +375,97 @@ void TestSpeedButton::keysClickAtOnceWhileEnabled()
         QTest::keyClick(focused, Qt::Key(key));
 
     QCOMPARE(clicked, clicks);
+}
+
+void TestSpeedButton::heldKeyClicksOnce_data()
+{
+    QTest::addColumn<Repeat>("how");
+    QTest::newRow("repeats Qt marks") << Repeat::Marked;
+    QTest::newRow("repeats as X11 sends them") << Repeat::X11Pair;
+}
+
+// A held throw key played game after game: each repeat that came after the pause threw again.
+void TestSpeedButton::heldKeyClicksOnce()
+{
+    QFETCH(Repeat, how);
+    QWidget window;
+    auto* focused = new QLineEdit(&window);
+    focused->setReadOnly(true);
+    auto* button = new TSpeedButton(&window);
+    button->setKeys({QStringLiteral("K")});
+    int clicked = 0;
+    OnClick(button, [&](QObject*) {
+        ++clicked;
+        button->setEnabled(false);
+    });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    focused->setFocus();
+
+    sendKey(focused, QEvent::KeyPress, Qt::Key_K, false, 100);
+    QCOMPARE(clicked, 1);
+    button->setEnabled(true); // the pause is over
+    for (ulong time = 760; time < 1000; time += 40)
+        repeatKey(focused, Qt::Key_K, how, time);
+    QCOMPARE(clicked, 1);
+
+    // Let go and pressed again: the next throw.
+    sendKey(focused, QEvent::KeyRelease, Qt::Key_K, false, 1010);
+    sendKey(focused, QEvent::KeyPress, Qt::Key_K, false, 1300);
+    QCOMPARE(clicked, 2);
+}
+
+void TestSpeedButton::heldKeysStillRepeatInEdits_data()
+{
+    QTest::addColumn<bool>("spinEdit"); // or a line edit
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Repeat>("how");
+    QTest::newRow("spin edit, Up, repeats Qt marks") << true << int(Qt::Key_Up) << Repeat::Marked;
+    QTest::newRow("spin edit, Up, repeats as X11 sends them")
+        << true << int(Qt::Key_Up) << Repeat::X11Pair;
+    // The button's own key, while the button is disabled and the key is the edit's.
+    QTest::newRow("edit, 1, repeats Qt marks") << false << int(Qt::Key_1) << Repeat::Marked;
+    QTest::newRow("edit, 1, repeats as X11 sends them")
+        << false << int(Qt::Key_1) << Repeat::X11Pair;
+}
+
+// Only the picture buttons' clicks give up a held key's repeats: beside a picture button with
+// the same key, a field takes a held key as it does on its own.
+void TestSpeedButton::heldKeysStillRepeatInEdits()
+{
+    QFETCH(bool, spinEdit);
+    QFETCH(int, key);
+    QFETCH(Repeat, how);
+
+    const auto typed = [&](bool besideButton, int repeats) {
+        QWidget window;
+        auto* spin = new TCSpinEdit(&window);
+        spin->setMinValue(1);
+        spin->setMaxValue(50);
+        spin->setValue(1);
+        auto* edit = new QLineEdit(&window);
+        edit->move(0, 30);
+        if (besideButton) {
+            auto* button = new TSpeedButton(&window);
+            button->setKeys({QStringLiteral("1"), QStringLiteral("Up")});
+            button->setEnabled(false);
+        }
+        window.show();
+        QApplication::setActiveWindow(&window);
+        if (!QTest::qWaitForWindowActive(&window))
+            return QStringLiteral("not active");
+        QWidget* focused = spinEdit ? static_cast<QWidget*>(spin) : edit;
+        focused->setFocus();
+        sendKey(focused, QEvent::KeyPress, Qt::Key(key), false, 100);
+        for (int i = 0; i < repeats; ++i)
+            repeatKey(focused, Qt::Key(key), how, 760 + 40 * i);
+        return spinEdit ? spin->text() : edit->text();
+    };
+
+    const QString alone = typed(false, 3);
+    QVERIFY(alone != typed(false, 0));
+    QCOMPARE(typed(true, 3), alone);
 }
 
 QTEST_MAIN(TestSpeedButton)
