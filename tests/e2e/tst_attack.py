@@ -377,8 +377,13 @@ try:
     screen.key("Tab")
     no = button(verdict, "Nie")
     until("Tab to Nie", lambda: still_on(game, "after Tab") and focused(no), HANG)
-    screen.key("Return")
-    assert game.wait(timeout=HANG) == 0, f"exit code {game.returncode}"
+    # Enter takes the button as it goes down; let go only once the game has ended, since Qt
+    # leaves an event that comes as it quits in its queue, which the leak checker reports.
+    screen.key_down("Return")
+    try:
+        assert game.wait(timeout=HANG) == 0, f"exit code {game.returncode}"
+    finally:
+        screen.key_up("Return")
     print("second match answered Nie, exit code 0: ok", flush=True)
 
     strangers = windows.strangers()
