@@ -5,9 +5,9 @@
 // and that the reader accepts, and shows the reader's picture of them.
 #include "FuzzSupport.h"
 
-#include "Bitmap.h"
 #include "Exceptions.h"
 #include "Image.h"
+#include "private/Bitmap.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -5,7 +5,6 @@
 
 #include <QAccessibleWidget>
 #include <QCloseEvent>
-#include <QDynamicPropertyChangeEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -122,10 +121,9 @@ QAccessibleInterface* formAccessible(const QString& key, QObject* object)
         auto* frame = static_cast<QFrame*>(object);
         return frame->isWindow() ? nullptr : new QAccessibleWidget(frame, QAccessible::Pane);
     }
-    // TForm declares no meta-object of its own, so Qt asks for it as a QWidget.
-    if (key != QLatin1String("QWidget"))
+    if (key != QLatin1String(TForm::staticMetaObject.className()))
         return nullptr;
-    auto* form = dynamic_cast<TForm*>(object);
+    auto* form = qobject_cast<TForm*>(object);
     return form ? new FormAccessible(form) : nullptr;
 }
 
@@ -151,7 +149,7 @@ void TForm::setVisible(bool visible)
     QWidget::setVisible(visible);
 }
 
-void TForm::keepInside(const QMargins& frame)
+void TForm::keepInside(QMargins frame)
 {
     QScreen* screen = QGuiApplication::screenAt(pos());
     if (!screen)
@@ -226,13 +224,6 @@ bool TForm::event(QEvent* event)
             m_placeWhenFramed = false;
             g_lastFrame = frame;
             keepInside(*frame);
-        }
-    }
-    if (event->type() == QEvent::DynamicPropertyChange) {
-        const QByteArray name = static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
-        if (name == "Left" || name == "Top") {
-            move(property("Left").toInt(), property("Top").toInt());
-            return true;
         }
     }
     return QWidget::event(event);

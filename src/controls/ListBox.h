@@ -14,6 +14,8 @@
 // the view takes it only once it is first shown, so a list that is never shown costs nothing
 // beyond its lines.
 class TListBox : public QListView {
+    Q_OBJECT
+
 public:
     static constexpr int kCapacity = 100000;
     static constexpr qsizetype kCharacterCapacity = 64 * 1024 * 1024;

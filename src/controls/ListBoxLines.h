@@ -12,6 +12,8 @@
 // of each line in another, so a line costs 2 bytes a character and 8 bytes besides, with no
 // object of its own.
 class ListBoxLines : public QAbstractListModel {
+    Q_OBJECT
+
 public:
     explicit ListBoxLines(QObject* parent = nullptr);
 

@@ -54,36 +54,14 @@ void TSpeedButton::renewIcon()
 
 void TSpeedButton::setGlyph(const QString& fileName)
 {
+    setGlyph(QPixmap(fileName));
     m_glyphFile = fileName;
-    if (isVisible())
-        readGlyphFiles();
 }
 
 void TSpeedButton::setGlyph2x(const QString& fileName)
 {
+    setGlyph2x(QPixmap(fileName));
     m_glyph2xFile = fileName;
-    if (isVisible())
-        readGlyphFiles();
-}
-
-QPixmap TSpeedButton::glyph() const
-{
-    const_cast<TSpeedButton*>(this)->readGlyphFiles();
-    return m_glyph;
-}
-
-QPixmap TSpeedButton::glyph2x() const
-{
-    const_cast<TSpeedButton*>(this)->readGlyphFiles();
-    return m_glyph2x;
-}
-
-void TSpeedButton::readGlyphFiles()
-{
-    if (!m_glyphFile.isNull())
-        setGlyph(QPixmap(m_glyphFile));
-    if (!m_glyph2xFile.isNull())
-        setGlyph2x(QPixmap(m_glyph2xFile));
 }
 
 void TSpeedButton::setKeys(const QStringList& keys)
@@ -105,7 +83,6 @@ void TSpeedButton::setKeys(const QStringList& keys)
 
 QSize TSpeedButton::sizeHint() const
 {
-    const_cast<TSpeedButton*>(this)->readGlyphFiles();
     QStyleOptionButton option;
     option.initFrom(this);
     return style()->sizeFromContents(QStyle::CT_PushButton, &option,
@@ -114,7 +91,6 @@ QSize TSpeedButton::sizeHint() const
 
 void TSpeedButton::paintEvent(QPaintEvent*)
 {
-    readGlyphFiles();
     QStyleOptionButton option;
     option.initFrom(this);
     option.state |= isDown() ? QStyle::State_Sunken : QStyle::State_Raised;

@@ -13,18 +13,26 @@ class QShortcut;
 // the glyph greyed. On a screen of more than one device pixel per pixel it draws its glyph of
 // twice the density, where it has one, in the same place and size.
 class TSpeedButton : public QAbstractButton {
+    Q_OBJECT
+    // Set by the form description or by code and watched by nothing, so no change signals.
+    // clazy:excludeall=qproperty-without-notify
+    Q_PROPERTY(QString glyph READ glyphFile WRITE setGlyph)
+    Q_PROPERTY(QString glyph2x READ glyph2xFile WRITE setGlyph2x)
+    Q_PROPERTY(QStringList keys READ keys WRITE setKeys)
+
 public:
     explicit TSpeedButton(QWidget* parent = nullptr);
 
     void setGlyph(const QPixmap& glyph);
-    QPixmap glyph() const;
+    QPixmap glyph() const { return m_glyph; }
     // The same glyph at twice the pixels in each direction.
     void setGlyph2x(const QPixmap& glyph);
-    QPixmap glyph2x() const;
-    // The glyphs from image files, read when the button is first painted, measured or asked for
-    // its glyph: a window built hidden decodes none of them.
+    QPixmap glyph2x() const { return m_glyph2x; }
+    // The glyphs from image files, read at once; the names are what the form description gave.
     void setGlyph(const QString& fileName);
+    QString glyphFile() const { return m_glyphFile; }
     void setGlyph2x(const QString& fileName);
+    QString glyph2xFile() const { return m_glyph2xFile; }
 
     // Keys that click the button while its window is active and the button enabled, each the
     // text of one key sequence ("K", "1"). The click is made at once, as a mouse click is.
@@ -37,7 +45,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void readGlyphFiles();
     void renewIcon();
 
     // The glyphs with their background made transparent.
@@ -45,7 +52,7 @@ private:
     QPixmap m_glyph2x;
     // Both glyphs; it greys them for a disabled button as the style greys a push button's icon.
     QIcon m_icon;
-    // Glyph files not read yet.
+    // The files the glyphs were read from; empty for a glyph given as a picture.
     QString m_glyphFile;
     QString m_glyph2xFile;
     QStringList m_keys;

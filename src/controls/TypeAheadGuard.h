@@ -18,6 +18,8 @@ class QWidget;
 // application while it lives, since keys go to the box's focused button, not to the box, and a
 // held key's releases to whichever window was active.
 class TypeAheadGuard : public QObject {
+    Q_OBJECT
+
 public:
     static constexpr std::chrono::milliseconds kSettleTime{500};
 

@@ -14,6 +14,8 @@
 // number of peers can take the descriptors the rest of the program needs, connections past the
 // layer's cap (SocketCalls::connectionCap) are accepted and closed at once.
 class TServerSocket : public QObject, private SocketOwner, private SocketPoller::Watcher {
+    Q_OBJECT
+
 public:
     explicit TServerSocket(QObject* parent = nullptr);
     ~TServerSocket() override;
