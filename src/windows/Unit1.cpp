@@ -3,9 +3,9 @@
 #include "ui_Unit1.h"
 
 #include "Application.h"
+#include "Clicks.h"
 #include "CloseConfirmation.h"
 #include "ComputerOpponent.h"
-#include "Clicks.h"
 #include "Notice.h"
 
 TForm1* Form1 = nullptr;

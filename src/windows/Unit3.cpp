@@ -2,8 +2,8 @@
 #include "Unit3.h"
 #include "ui_Unit3.h"
 
-#include "CloseConfirmation.h"
 #include "Clicks.h"
+#include "CloseConfirmation.h"
 #include "Text.h"
 
 TForm3* Form3 = nullptr;
