@@ -7,6 +7,8 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include <utility>
+
 namespace {
 
 QPixmap withTransparentBackground(QPixmap glyph)
@@ -28,40 +30,71 @@ TSpeedButton::TSpeedButton(QWidget* parent) : QAbstractButton(parent)
 void TSpeedButton::setGlyph(const QPixmap& glyph)
 {
     m_glyphFile.clear();
+    m_glyphUnread = false;
     m_glyph = withTransparentBackground(glyph);
     renewIcon();
+    update();
     updateGeometry();
 }
 
 void TSpeedButton::setGlyph2x(const QPixmap& glyph)
 {
     m_glyph2xFile.clear();
+    m_glyph2xUnread = false;
     m_glyph2x = withTransparentBackground(glyph);
     // Drawn in the place of the plain glyph whatever the file's name told the reader.
     m_glyph2x.setDevicePixelRatio(2);
     renewIcon();
+    update();
 }
 
-void TSpeedButton::renewIcon()
+void TSpeedButton::setGlyph(const QString& fileName)
+{
+    m_glyphFile = fileName;
+    m_glyphUnread = true;
+    update();
+    updateGeometry();
+}
+
+void TSpeedButton::setGlyph2x(const QString& fileName)
+{
+    m_glyph2xFile = fileName;
+    m_glyph2xUnread = true;
+    update();
+}
+
+QPixmap TSpeedButton::glyph() const
+{
+    readGlyphFiles();
+    return m_glyph;
+}
+
+QPixmap TSpeedButton::glyph2x() const
+{
+    readGlyphFiles();
+    return m_glyph2x;
+}
+
+void TSpeedButton::readGlyphFiles() const
+{
+    if (!m_glyphUnread && !m_glyph2xUnread)
+        return;
+    if (std::exchange(m_glyphUnread, false))
+        m_glyph = withTransparentBackground(QPixmap(m_glyphFile));
+    if (std::exchange(m_glyph2xUnread, false)) {
+        m_glyph2x = withTransparentBackground(QPixmap(m_glyph2xFile));
+        m_glyph2x.setDevicePixelRatio(2);
+    }
+    renewIcon();
+}
+
+void TSpeedButton::renewIcon() const
 {
     m_icon = QIcon();
     for (const QPixmap& glyph : {m_glyph, m_glyph2x}) {
         if (!glyph.isNull())
             m_icon.addPixmap(glyph);
     }
-    update();
-}
-
-void TSpeedButton::setGlyph(const QString& fileName)
-{
-    setGlyph(QPixmap(fileName));
-    m_glyphFile = fileName;
-}
-
-void TSpeedButton::setGlyph2x(const QString& fileName)
-{
-    setGlyph2x(QPixmap(fileName));
-    m_glyph2xFile = fileName;
 }
 
 void TSpeedButton::setKeys(const QStringList& keys)
@@ -83,6 +116,7 @@ void TSpeedButton::setKeys(const QStringList& keys)
 
 QSize TSpeedButton::sizeHint() const
 {
+    readGlyphFiles();
     QStyleOptionButton option;
     option.initFrom(this);
     return style()->sizeFromContents(QStyle::CT_PushButton, &option,
@@ -91,6 +125,7 @@ QSize TSpeedButton::sizeHint() const
 
 void TSpeedButton::paintEvent(QPaintEvent*)
 {
+    readGlyphFiles();
     QStyleOptionButton option;
     option.initFrom(this);
     option.state |= isDown() ? QStyle::State_Sunken : QStyle::State_Raised;

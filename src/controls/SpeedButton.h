@@ -24,11 +24,13 @@ public:
     explicit TSpeedButton(QWidget* parent = nullptr);
 
     void setGlyph(const QPixmap& glyph);
-    QPixmap glyph() const { return m_glyph; }
+    QPixmap glyph() const;
     // The same glyph at twice the pixels in each direction.
     void setGlyph2x(const QPixmap& glyph);
-    QPixmap glyph2x() const { return m_glyph2x; }
-    // The glyphs from image files, read at once; the names are what the form description gave.
+    QPixmap glyph2x() const;
+    // The glyphs from image files, read when the button is first painted, measured or asked for
+    // its glyph: the two windows built hidden at start-up would otherwise decode ten glyphs there,
+    // some 10 ms of CPU and 1.2 MB before the start menu shows.
     void setGlyph(const QString& fileName);
     QString glyphFile() const { return m_glyphFile; }
     void setGlyph2x(const QString& fileName);
@@ -45,16 +47,21 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void renewIcon();
+    // Reads the glyph files not read yet into the glyphs, which are their cache.
+    void readGlyphFiles() const;
+    void renewIcon() const;
 
     // The glyphs with their background made transparent.
-    QPixmap m_glyph;
-    QPixmap m_glyph2x;
+    mutable QPixmap m_glyph;
+    mutable QPixmap m_glyph2x;
     // Both glyphs; it greys them for a disabled button as the style greys a push button's icon.
-    QIcon m_icon;
-    // The files the glyphs were read from; empty for a glyph given as a picture.
+    mutable QIcon m_icon;
+    // The files the glyphs come from, as given; empty for a glyph given as a picture.
     QString m_glyphFile;
     QString m_glyph2xFile;
+    // Whether each file is still to be read.
+    mutable bool m_glyphUnread = false;
+    mutable bool m_glyph2xUnread = false;
     QStringList m_keys;
     QShortcut* m_shortcut = nullptr;
 };

@@ -32,6 +32,8 @@ int coloursAlongBar(TProgressBar& bar)
 }
 
 class PaintCounter : public QObject {
+    Q_OBJECT
+
 public:
     int paints = 0;
 
