@@ -3,6 +3,9 @@
 // the network window appends them (a 10-byte piece after "127.0.0.1: ", 21 characters), against
 // a plain QStringList of the same lines measured in the same run. Prints bytes per line of each,
 // the budget of 64 bytes plus 2 a character, and the ratio; asserts nothing.
+//
+//   TRALIKON_BENCH_LINES   lines to add (default: the list's ceiling of lines, which is raised
+//                          to it when larger)
 #include "BenchSupport.h"
 
 #include "ListBox.h"
@@ -12,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -31,12 +35,14 @@ int main(int argc, char* argv[])
 {
     runWithoutDisplay();
     QApplication toolkit(argc, argv);
-    const int lines = TListBox::kCapacity;
+    const int lines = setting("TRALIKON_BENCH_LINES", TListBox::kCapacity);
     const QString address = QStringLiteral("127.0.0.1");
     const QString piece = QStringLiteral("zażółć1234");
 
-    const qint64 beforeList = residentBytes();
+    // The widget itself (and the style and fonts that the first widget loads) is not the lines'.
     TListBox list;
+    list.setCapacity(std::max(lines, TListBox::kCapacity));
+    const qint64 beforeList = residentBytes();
     for (int i = 0; i < lines; ++i)
         list.addLine({address, u": ", piece});
     const double ours = double(residentBytes() - beforeList) / lines;

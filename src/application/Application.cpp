@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "Application.h"
 
+#include "Clicks.h"
 #include "Events.h"
 #include "Fonts.h"
 #include "Forms.h"
+#include "KeyGuard.h"
 #include "Text.h"
-#include "TypeAheadGuard.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,8 +28,10 @@ constexpr int kMaxNestedErrorBoxes = 8;
 QString defaultTitle()
 {
     QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    const qsizetype dot = name.indexOf(u'.');
-    if (dot >= 0)
+    // The extension follows the last dot; a leading dot marks a hidden file here, not an
+    // extension, and would leave no title.
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot > 0)
         name.truncate(dot);
     if (name.size() > 1)
         name = name.left(1) + name.mid(1).toLower();
@@ -131,9 +134,9 @@ int showMessageBox(const QString& text, const QString& caption, int flags)
     AnswerRequired answerRequired;
     if (yesNo)
         box.installEventFilter(&answerRequired);
-    // A throw key still held, or pressed again, as the box comes up: the "N" of scissors would
-    // take the No of a question at once.
-    TypeAheadGuard typeAhead(&box);
+    // A box opened from a click takes none of the keys that act in the window clicked: the "N"
+    // of scissors, pressed again at the pace of play, would take the No of the verdict question.
+    KeyGuard keyGuard(&box, shortcutKeys(ClickScope::window()));
 
     switch (box.exec()) {
     case QMessageBox::Yes:

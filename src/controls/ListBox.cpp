@@ -3,6 +3,8 @@
 
 #include "Exceptions.h"
 
+#include <algorithm>
+
 TListBox::TListBox(QWidget* parent) : QListView(parent)
 {
     // Every line is one text line of the same height, so a shown list lays out without measuring
@@ -29,18 +31,32 @@ void TListBox::addLine(std::initializer_list<QStringView> parts)
         }
         stored += part.size();
     }
-    // A peer may send without end; the list stops at its capacity rather than at exhausted
-    // memory.
-    if (count() >= m_capacity || stored > m_characterCapacity - m_lines.characters())
-        throw EStringListError(QStringLiteral("Unable to insert a line"));
-    m_lines.append(parts, stored);
+    stored = std::min(stored, std::max<qsizetype>(m_characterCapacity, 0));
+
+    QString line;
+    line.reserve(stored);
+    qsizetype left = stored;
+    for (QStringView part : parts) {
+        const qsizetype taken = std::min(left, part.size());
+        line.append(part.first(taken));
+        left -= taken;
+    }
+
+    // The oldest lines go until the new one fits.
+    int oldest = 0;
+    qsizetype characters = m_lines.characters();
+    while (oldest < count() &&
+           (count() - oldest >= m_capacity || characters + stored > m_characterCapacity))
+        characters -= m_lines.line(oldest++).size();
+    m_lines.removeOldest(oldest);
+    m_lines.append(std::move(line));
 }
 
 QString TListBox::line(int index) const
 {
     if (index < 0 || index >= count())
         throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(index));
-    return m_lines.line(index).toString();
+    return m_lines.line(index);
 }
 
 void TListBox::showEvent(QShowEvent* event)

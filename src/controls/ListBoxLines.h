@@ -2,15 +2,11 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QList>
 #include <QString>
-#include <QStringView>
 
-#include <initializer_list>
-#include <vector>
-
-// The lines of a list box, each kept once: all their characters in one UTF-16 buffer and the end
-// of each line in another, so a line costs 2 bytes a character and 8 bytes besides, with no
-// object of its own.
+// The lines of a list box, oldest first, each its own QString; the list box decides which go.
+// Qt 6's QList drops lines from its front without moving the rest.
 class ListBoxLines : public QAbstractListModel {
     Q_OBJECT
 
@@ -20,14 +16,16 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-    int count() const { return int(m_ends.size()); }
-    qsizetype characters() const { return m_text.size(); }
-    // For 0 <= index < count(); valid until the next append.
-    QStringView line(int index) const;
-    // Appends one line made of the first `size` characters of the parts, taken in order.
-    void append(std::initializer_list<QStringView> parts, qsizetype size);
+    int count() const { return int(m_lines.size()); }
+    // The characters of all lines together.
+    qsizetype characters() const { return m_characters; }
+    // For 0 <= index < count().
+    const QString& line(int index) const { return m_lines.at(index); }
+    void append(QString line);
+    // Drops the `count` oldest lines, 0 <= count <= count().
+    void removeOldest(int count);
 
 private:
-    QString m_text;
-    std::vector<qsizetype> m_ends; // where each line's characters end in m_text
+    QList<QString> m_lines;
+    qsizetype m_characters = 0;
 };

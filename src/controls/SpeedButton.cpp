@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "SpeedButton.h"
 
+#include "KeyGuard.h"
+
 #include <QBitmap>
 #include <QKeySequence>
 #include <QShortcut>
@@ -109,6 +111,9 @@ void TSpeedButton::setKeys(const QStringList& keys)
         // shortcut does not match, and the key goes on to the focused control.
         m_shortcut = new QShortcut(this);
         m_shortcut->setContext(Qt::WindowShortcut);
+        // A held key clicks once: the next click needs a new press.
+        m_shortcut->setAutoRepeat(false);
+        watchKeyRepeats();
         QObject::connect(m_shortcut, &QShortcut::activated, this, &QAbstractButton::click);
     }
     m_shortcut->setKeys(sequences);

@@ -37,7 +37,8 @@ public:
     QString glyph2xFile() const { return m_glyph2xFile; }
 
     // Keys that click the button while its window is active and the button enabled, each the
-    // text of one key sequence ("K", "1"). The click is made at once, as a mouse click is.
+    // text of one key sequence ("K", "1"). The click is made at once, as a mouse click is; a key
+    // held down clicks once.
     void setKeys(const QStringList& keys);
     QStringList keys() const { return m_keys; }
 

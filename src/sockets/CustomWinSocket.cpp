@@ -2,6 +2,7 @@
 #include "CustomWinSocket.h"
 
 #include "Events.h"
+#include "Exceptions.h"
 #include "SocketCalls.h"
 #include "SocketOwner.h"
 #include "Text.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 using namespace SocketCalls;
 
@@ -214,12 +216,13 @@ void TCustomWinSocket::flushPending()
 QString TCustomWinSocket::receiveText()
 {
     Busy busy(this);
+    int waiting = std::exchange(m_waiting, -1);
     if (m_state == State::Closed)
         return QString();
-    const int waiting = bytesWaiting(m_fd);
     if (waiting < 0) {
-        transferFailed(TErrorEvent::eeReceive, errno, "ioctl");
-        return QString();
+        waiting = bytesWaiting(m_fd);
+        if (waiting < 0)
+            receiveFailed(errno, "ioctl");
     }
     // Reading re-arms the read reports (see State::ReadPaused).
     if (connected())
@@ -232,7 +235,7 @@ QString TCustomWinSocket::receiveText()
     if (received < 0) {
         const int code = errno;
         if (!wouldBlock(code))
-            transferFailed(TErrorEvent::eeReceive, code, "recv");
+            receiveFailed(code, "recv");
         return QString();
     }
     bytes.truncate(received);
@@ -249,7 +252,10 @@ void TCustomWinSocket::readReady()
             enter(State::ReadStopped);
         return;
     }
-    if (bytesWaiting(m_fd) <= 0) {
+    // Kept for the handler's receiveText, so that a piece asks the system once.
+    m_waiting = bytesWaiting(m_fd);
+    if (m_waiting <= 0) {
+        m_waiting = -1;
         // Readable with nothing queued: the peer has closed, or an error is pending. A peek tells
         // which without taking a byte that may have arrived since.
         char probe;
@@ -266,6 +272,7 @@ void TCustomWinSocket::readReady()
         }
     }
     m_owner->connectionReadable(*this);
+    m_waiting = -1; // a handler that did not read leaves no stale count to a later call
 }
 
 void TCustomWinSocket::discardIncoming()
@@ -343,4 +350,11 @@ void TCustomWinSocket::transferFailed(TErrorEvent event, int error, const char* 
         close();
     if (code != 0)
         raiseSocketError(code, api);
+}
+
+void TCustomWinSocket::receiveFailed(int code, const char* api)
+{
+    transferFailed(TErrorEvent::eeReceive, code, api);
+    // The owner kept it quiet; the caller must still not take the read for an empty piece.
+    throw EAbort();
 }

@@ -40,8 +40,11 @@ public:
     // the connection and raises "Windows socket error: ... on API 'send'".
     int sendText(const QString& text);
     // Reads what is waiting (as FIONREAD reports it, up to kMaxPiece) with one recv and decodes
-    // it from Windows-1250; empty when nothing waits. A receive error closes the connection and
-    // raises "Windows socket error: ... on API 'recv'".
+    // it from Windows-1250; empty when nothing waits. Inside a read notification the count that
+    // the notification found is used, so a piece asks the system once. A receive error closes the
+    // connection and raises "Windows socket error: ... on API 'recv'" (or 'ioctl'), or EAbort
+    // when the owner keeps the failure quiet: either way the caller never goes on with text that
+    // did not come.
     QString receiveText();
     // The peer's IPv4 address in dotted-decimal form (a client's: its target).
     QString remoteAddress() const { return m_remoteAddress; }
@@ -125,12 +128,15 @@ private:
     void connectionFailed(int code);
     // A send or receive error: reported, the connection closed, then raised naming the call.
     void transferFailed(TErrorEvent event, int code, const char* api);
+    [[noreturn]] void receiveFailed(int code, const char* api);
 
     SocketOwner* m_owner; // none once it has let the connection go
     State m_state = State::Closed;
     int m_fd = -1;
     unsigned m_openings = 0; // tells a readiness report of an earlier socket from this one's
     int m_busy = 0;          // calls into this connection now on the stack
+    // What FIONREAD reported at the read notification now being handled; -1 when not known.
+    int m_waiting = -1;
     QString m_remoteAddress;
     QByteArray m_pending;
     qsizetype m_pendingOffset = 0;

@@ -135,13 +135,11 @@ void TServerSocket::connectionClosed(TCustomWinSocket& connection)
     release(connection);
 }
 
-int TServerSocket::connectionFailed(TCustomWinSocket& connection, TErrorEvent event, int code)
+int TServerSocket::connectionFailed(TCustomWinSocket& connection, TErrorEvent, int)
 {
-    // Closed first: the handler gets a connection that is gone.
+    // A stranger's failure is closed quietly: nothing to raise.
     release(connection);
-    if (OnClientError)
-        OnClientError(this, &connection, event, code);
-    return code;
+    return 0;
 }
 
 void TServerSocket::connectionReadable(TCustomWinSocket& connection)

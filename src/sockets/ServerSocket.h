@@ -13,6 +13,11 @@
 // connection is accepted at once; each reports arriving bytes through OnClientRead. So that no
 // number of peers can take the descriptors the rest of the program needs, connections past the
 // layer's cap (SocketCalls::connectionCap) are accepted and closed at once.
+//
+// Any peer may connect, and the player never asked for the listener, so a failure on an
+// accepted connection (a reset, an abort, a receive error) only closes it, as if the peer had
+// closed: nothing is shown, and a handler's receiveText ends the handler with the silent
+// EAbort. The listener's own failures (bind, listen) still raise to whoever activates it.
 class TServerSocket : public QObject, private SocketOwner, private SocketPoller::Watcher {
     Q_OBJECT
 
@@ -33,8 +38,6 @@ public:
     // Called once per read notification; its receiveText re-arms the notification. Without a
     // handler, arriving bytes are dropped.
     TSocketNotifyEvent OnClientRead;
-    // An error on an accepted connection, which is already closed; a code left non-zero is raised.
-    TSocketErrorEvent OnClientError;
 
 private:
     void connectionUp(TCustomWinSocket& connection) override;

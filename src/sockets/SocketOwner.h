@@ -15,7 +15,8 @@ class SocketOwner {
     // The peer has closed the connection normally.
     virtual void connectionClosed(TCustomWinSocket& connection) = 0;
     // A step failed with the system's code. Returns the code as the owner's error handler left
-    // it; the connection raises it when it is not 0.
+    // it; the connection raises it when it is not 0, and otherwise keeps quiet (but a failed
+    // receiveText still ends its caller with EAbort).
     virtual int connectionFailed(TCustomWinSocket& connection, TErrorEvent event, int code) = 0;
     // Bytes are waiting (or an end of stream that comes after them).
     virtual void connectionReadable(TCustomWinSocket& connection) = 0;

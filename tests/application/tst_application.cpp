@@ -7,12 +7,21 @@
 #include "Forms.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+#include <cstring>
 #include <optional>
 
+#include <unistd.h>
+
 namespace {
+
+// Given as the only argument, this test's executable prints the application's title and ends.
+constexpr char kPrintTitle[] = "--print-title";
 
 int constructed = 0;
 QList<int> destructionOrder;
@@ -82,6 +91,52 @@ private slots:
     {
         // This test's executable is application_tst_application.
         QCOMPARE(m_app->application.Title(), QStringLiteral("application_tst_application"));
+    }
+
+    void titleDropsOnlyTheExtension_data()
+    {
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("no dot") << "TRALIKON"
+                                << "Tralikon";
+        QTest::newRow("one dot") << "Tralikon.bin"
+                                 << "Tralikon";
+        QTest::newRow("two dots") << "A.B.c"
+                                  << "A.b";
+        QTest::newRow("version and extension") << "Tralikon-1.0.exe"
+                                               << "Tralikon-1.0";
+        QTest::newRow("first letter as it is") << "tralikon.BIN"
+                                               << "tralikon";
+        QTest::newRow("trailing dot") << "Tralikon."
+                                      << "Tralikon";
+        QTest::newRow("leading dot") << ".Tralikon"
+                                     << ".tralikon";
+        QTest::newRow("leading dot and extension") << ".Tralikon.bin"
+                                                   << ".tralikon";
+    }
+
+    // The extension is what follows the last dot: a name cut at its first dot lost "b" of
+    // "a.b.c". The title is read from the running process, so this executable runs under each
+    // name and prints the title it got.
+    void titleDropsOnlyTheExtension()
+    {
+        QFETCH(QString, executable);
+        QFETCH(QString, title);
+
+        // Beside this executable, where a hard link is possible; a symbolic link would be
+        // resolved to this executable's own name.
+        QTemporaryDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/title-XXXXXX"));
+        QVERIFY(dir.isValid());
+        const QString self = QCoreApplication::applicationFilePath();
+        const QString named = dir.filePath(executable);
+        if (::link(QFile::encodeName(self).constData(), QFile::encodeName(named).constData()) != 0)
+            QVERIFY(QFile::copy(self, named));
+        QProcess process;
+        process.start(named, {QString::fromLatin1(kPrintTitle)});
+        QVERIFY(process.waitForFinished());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), title);
     }
 
     // Terminate only posts the quit: the running handler goes on, already terminated, and the
@@ -226,5 +281,16 @@ private:
     std::optional<ScriptedApplication> m_app;
 };
 
-QTEST_MAIN(TestApplication)
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    if (argc == 2 && std::strcmp(argv[1], kPrintTitle) == 0) {
+        std::fputs(TApplication().Title().toUtf8().constData(), stdout);
+        return 0;
+    }
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestApplication test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_application.moc"

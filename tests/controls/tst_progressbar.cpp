@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "OnScreen.h"
 #include "ProgressBar.h"
 
 #include <QtTest>
@@ -13,7 +14,8 @@ private slots:
     void emptyRangeShowsEmptyBarNotBusy();
     void emptyBarDrawsNoSliver_data();
     void emptyBarDrawsNoSliver();
-    void everyWinOfALongMatchIsPainted();
+    void eachWinDrawnAsAFreshBar_data();
+    void eachWinDrawnAsAFreshBar();
 };
 
 namespace {
@@ -31,18 +33,21 @@ int coloursAlongBar(TProgressBar& bar)
     return int(colours.size());
 }
 
-class PaintCounter : public QObject {
-    Q_OBJECT
+// A window holding a bar where and as the single-player window holds its bars.
+struct BarWindow {
+    QWidget window;
+    TProgressBar* bar = new TProgressBar(&window);
 
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    explicit BarWindow(int max, int position = 0)
     {
-        paints += event->type() == QEvent::Paint;
-        return false;
+        window.resize(45, 173);
+        bar->setOrientation(Qt::Vertical);
+        bar->setGeometry(10, 10, 25, 153);
+        bar->setMax(max);
+        bar->setPosition(position);
     }
+    QImage drawn() { return drawnAfresh(window); }
+    QImage shown() { return onScreen(window); }
 };
 
 } // namespace
@@ -146,24 +151,38 @@ void TestProgressBar::emptyBarDrawsNoSliver()
     QVERIFY(coloursAlongBar(bar) > 1);
 }
 
-// Qt's bar does not repaint a change smaller than one chunk of its style: in a match of 50 games
-// the bar showed only every third win.
-void TestProgressBar::everyWinOfALongMatchIsPainted()
+void TestProgressBar::eachWinDrawnAsAFreshBar_data()
 {
-    QWidget window;
-    auto* bar = new TProgressBar(&window);
-    bar->setOrientation(Qt::Vertical);
-    bar->setGeometry(0, 0, 25, 153);
-    bar->setMax(500);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    PaintCounter counter;
-    bar->installEventFilter(&counter);
-    for (int win = 1; win <= 4; ++win) {
-        const int before = counter.paints;
-        bar->stepIt();
-        QTRY_VERIFY2(counter.paints > before, qPrintable(QStringLiteral("win %1").arg(win)));
+    QTest::addColumn<int>("games");
+    for (int games : {1, 2, 3, 5, 7, 13, 17, 26, 31, 50})
+        QTest::addRow("%d games", games) << games;
+}
+
+// Qt's bar does not repaint a change smaller than one chunk of its style: on the screen a match of
+// 50 games showed only every third win. Every look of a match on the screen, up to the full bar,
+// must be the one a bar drawn from nothing shows.
+void TestProgressBar::eachWinDrawnAsAFreshBar()
+{
+    QFETCH(int, games);
+
+    BarWindow match(games * 10);
+    match.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&match.window));
+    QImage before = BarWindow(games * 10).drawn();
+    QTRY_VERIFY(match.shown() == before);
+    for (int wins = 1; wins <= games; ++wins) {
+        match.bar->stepIt();
+        const QImage fresh = BarWindow(games * 10, wins * 10).drawn();
+        // Each win must change the look, or the wait below would pass on the stale screen.
+        QVERIFY(fresh != before);
+        QTRY_VERIFY2(match.shown() == fresh, qPrintable(QStringLiteral("after %1 wins").arg(wins)));
+        before = fresh;
     }
+    // A new match of another length starts from the empty bar.
+    match.bar->setMax(0);
+    match.bar->setMax(30);
+    match.bar->stepIt();
+    QTRY_VERIFY(match.shown() == BarWindow(30, 10).drawn());
 }
 
 QTEST_MAIN(TestProgressBar)

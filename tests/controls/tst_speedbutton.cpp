@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: MIT
+#include "HeldKeys.h"
+
 #include "Clicks.h"
+#include "Forms.h"
+#include "OnScreen.h"
 #include "SpeedButton.h"
+#include "SpinEdit.h"
 
 #include <QApplication>
 #include <QImage>
@@ -40,6 +45,47 @@ QImage drawn(bool withGlyph, bool enabled)
     return button.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// What can change on a throw button, and the window that shows it.
+struct Look {
+    bool enabled = true;
+    bool down = false;
+    QColor face;
+    bool plainGlyph = false;
+
+    // Sets every part of the look on the button, or only those that differ from `before`, as the
+    // window would change them.
+    void apply(TSpeedButton& button, const Look* before = nullptr) const
+    {
+        if (!before || before->plainGlyph != plainGlyph) {
+            QPixmap glyph = fixtureGlyph();
+            if (plainGlyph)
+                glyph.fill(Qt::white);
+            button.setGlyph(glyph);
+        }
+        if (face.isValid() && (!before || before->face != face)) {
+            QPalette palette = button.palette();
+            palette.setColor(QPalette::Button, face);
+            button.setPalette(palette);
+        }
+        button.setEnabled(enabled);
+        button.setDown(down);
+    }
+};
+
+// A window holding one button, in the look given.
+struct ButtonWindow {
+    QWidget window;
+    TSpeedButton* button = new TSpeedButton(&window);
+
+    explicit ButtonWindow(const Look& look)
+    {
+        window.resize(kFace + 20, kFace + 20);
+        button->setGeometry(10, 10, kFace, kFace);
+        look.apply(*button);
+    }
+    QImage drawn() { return drawnAfresh(window); }
+};
+
 bool isGrey(QRgb pixel)
 {
     return qAbs(qRed(pixel) - qGreen(pixel)) <= 8 && qAbs(qGreen(pixel) - qBlue(pixel)) <= 8;
@@ -55,11 +101,17 @@ private slots:
     void glyphBackgroundShowsFace();
     void disabledShowsGreyedGlyph();
     void disabledLookFollowsNewGlyph();
+    void lookFollowsEveryChange();
+    void lookOnFormFollowsWhatIsBeneath();
     void glyphFromFileIsReadWhenNeeded();
     void disabledIgnoresClicks();
     void clickLeavesFocusAlone();
     void keysClickAtOnceWhileEnabled_data();
     void keysClickAtOnceWhileEnabled();
+    void heldKeyClicksOnce_data();
+    void heldKeyClicksOnce();
+    void heldKeysStillRepeatInEdits_data();
+    void heldKeysStillRepeatInEdits();
 };
 
 void TestSpeedButton::glyphBackgroundShowsFace_data()
@@ -118,6 +170,92 @@ void TestSpeedButton::disabledLookFollowsNewGlyph()
     button.setGlyph(QPixmap::fromImage(plain));
     QCOMPARE(QColor(button.grab().toImage().pixel(middle)),
              QColor(drawn(false, false).pixel(middle)));
+}
+
+// After every change the screen must show the button as one that only ever was in its new state,
+// or a throw button would look usable while disabled, or pressed after the press.
+void TestSpeedButton::lookFollowsEveryChange()
+{
+    Look look;
+    ButtonWindow shown(look);
+    shown.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    QTRY_VERIFY(onScreen(shown.window) == ButtonWindow(look).drawn());
+    const QList<std::pair<const char*, std::function<void(Look&)>>> changes = {
+        {"pressed", [](Look& l) { l.down = true; }},
+        {"released", [](Look& l) { l.down = false; }},
+        {"disabled", [](Look& l) { l.enabled = false; }},
+        {"enabled again", [](Look& l) { l.enabled = true; }},
+        {"pressed again", [](Look& l) { l.down = true; }},
+        {"released again", [](Look& l) { l.down = false; }},
+        {"another face", [](Look& l) { l.face = Qt::darkCyan; }},
+        {"disabled on it", [](Look& l) { l.enabled = false; }},
+        {"another glyph while disabled", [](Look& l) { l.plainGlyph = true; }},
+        {"enabled with it", [](Look& l) { l.enabled = true; }},
+    };
+    QImage before = onScreen(shown.window);
+    for (const auto& [name, change] : changes) {
+        const Look previous = look;
+        change(look);
+        look.apply(*shown.button, &previous);
+        const QImage fresh = ButtonWindow(look).drawn();
+        // Each change must show (a pressed button drawn raised looked as before), and the wait
+        // below must not pass on a screen that still shows the look before.
+        QVERIFY2(fresh != before, name);
+        QTRY_VERIFY2(onScreen(shown.window) == fresh, name);
+        before = fresh;
+    }
+}
+
+// The face's rounded corners let the form show through, and a control beneath the button; on the
+// screen that must follow the form's colour and what lies beneath, whichever changes.
+void TestSpeedButton::lookOnFormFollowsWhatIsBeneath()
+{
+    struct Form {
+        TForm window;
+        QWidget* beneath = new QWidget(&window);
+        TSpeedButton* button = new TSpeedButton(&window);
+        Form(QColor colour, bool covered, bool enabled)
+        {
+            window.resize(120, 100);
+            beneath->setGeometry(0, 0, 60, 100);
+            beneath->setAutoFillBackground(true);
+            beneath->setPalette(QPalette(Qt::darkYellow));
+            button->setGeometry(20, 10, kFace, kFace);
+            button->setGlyph(fixtureGlyph());
+            set(colour, covered, enabled);
+        }
+        void set(QColor colour, bool covered, bool enabled)
+        {
+            QPalette palette = window.palette();
+            palette.setColor(QPalette::Window, colour);
+            window.setPalette(palette);
+            beneath->setVisible(covered);
+            button->setEnabled(enabled);
+        }
+        QImage drawn() { return drawnAfresh(window); }
+    };
+    const struct {
+        QColor colour;
+        bool covered;
+        bool enabled;
+    } steps[] = {{Qt::lightGray, false, false}, {Qt::darkCyan, false, false},
+                 {Qt::darkCyan, false, true},   {Qt::darkCyan, true, true},
+                 {Qt::darkCyan, true, false},   {Qt::darkCyan, false, true},
+                 {Qt::lightGray, true, true}};
+    Form form(Qt::lightGray, false, true);
+    form.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+    QImage before = Form(Qt::lightGray, false, true).drawn();
+    QTRY_VERIFY(onScreen(form.window) == before);
+    for (const auto& step : steps) {
+        form.set(step.colour, step.covered, step.enabled);
+        const QImage fresh = Form(step.colour, step.covered, step.enabled).drawn();
+        QVERIFY(fresh != before);
+        QTRY_VERIFY(onScreen(form.window) == fresh);
+        before = fresh;
+        QCOMPARE(QColor(fresh.pixel(20, 10)), step.covered ? QColor(Qt::darkYellow) : step.colour);
+    }
 }
 
 // The windows name their glyphs by file and the file is read only when needed; a button painted
@@ -237,6 +375,97 @@ void TestSpeedButton::keysClickAtOnceWhileEnabled()
         QTest::keyClick(focused, Qt::Key(key));
 
     QCOMPARE(clicked, clicks);
+}
+
+void TestSpeedButton::heldKeyClicksOnce_data()
+{
+    QTest::addColumn<Repeat>("how");
+    QTest::newRow("repeats Qt marks") << Repeat::Marked;
+    QTest::newRow("repeats as X11 sends them") << Repeat::X11Pair;
+}
+
+// A held throw key played game after game: each repeat that came after the pause threw again.
+void TestSpeedButton::heldKeyClicksOnce()
+{
+    QFETCH(Repeat, how);
+    QWidget window;
+    auto* focused = new QLineEdit(&window);
+    focused->setReadOnly(true);
+    auto* button = new TSpeedButton(&window);
+    button->setKeys({QStringLiteral("K")});
+    int clicked = 0;
+    OnClick(button, [&](QObject*) {
+        ++clicked;
+        button->setEnabled(false);
+    });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    focused->setFocus();
+
+    sendKey(focused, QEvent::KeyPress, Qt::Key_K, false, 100);
+    QCOMPARE(clicked, 1);
+    button->setEnabled(true); // the pause is over
+    for (ulong time = 760; time < 1000; time += 40)
+        repeatKey(focused, Qt::Key_K, how, time);
+    QCOMPARE(clicked, 1);
+
+    // Let go and pressed again: the next throw.
+    sendKey(focused, QEvent::KeyRelease, Qt::Key_K, false, 1010);
+    sendKey(focused, QEvent::KeyPress, Qt::Key_K, false, 1300);
+    QCOMPARE(clicked, 2);
+}
+
+void TestSpeedButton::heldKeysStillRepeatInEdits_data()
+{
+    QTest::addColumn<bool>("spinEdit"); // or a line edit
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Repeat>("how");
+    QTest::newRow("spin edit, Up, repeats Qt marks") << true << int(Qt::Key_Up) << Repeat::Marked;
+    QTest::newRow("spin edit, Up, repeats as X11 sends them")
+        << true << int(Qt::Key_Up) << Repeat::X11Pair;
+    // The button's own key, while the button is disabled and the key is the edit's.
+    QTest::newRow("edit, 1, repeats Qt marks") << false << int(Qt::Key_1) << Repeat::Marked;
+    QTest::newRow("edit, 1, repeats as X11 sends them")
+        << false << int(Qt::Key_1) << Repeat::X11Pair;
+}
+
+// Only the picture buttons' clicks give up a held key's repeats: beside a picture button with
+// the same key, a field takes a held key as it does on its own.
+void TestSpeedButton::heldKeysStillRepeatInEdits()
+{
+    QFETCH(bool, spinEdit);
+    QFETCH(int, key);
+    QFETCH(Repeat, how);
+
+    const auto typed = [&](bool besideButton, int repeats) {
+        QWidget window;
+        auto* spin = new TCSpinEdit(&window);
+        spin->setMinValue(1);
+        spin->setMaxValue(50);
+        spin->setValue(1);
+        auto* edit = new QLineEdit(&window);
+        edit->move(0, 30);
+        if (besideButton) {
+            auto* button = new TSpeedButton(&window);
+            button->setKeys({QStringLiteral("1"), QStringLiteral("Up")});
+            button->setEnabled(false);
+        }
+        window.show();
+        QApplication::setActiveWindow(&window);
+        if (!QTest::qWaitForWindowActive(&window))
+            return QStringLiteral("not active");
+        QWidget* focused = spinEdit ? static_cast<QWidget*>(spin) : edit;
+        focused->setFocus();
+        sendKey(focused, QEvent::KeyPress, Qt::Key(key), false, 100);
+        for (int i = 0; i < repeats; ++i)
+            repeatKey(focused, Qt::Key(key), how, 760 + 40 * i);
+        return spinEdit ? spin->text() : edit->text();
+    };
+
+    const QString alone = typed(false, 3);
+    QVERIFY(alone != typed(false, 0));
+    QCOMPARE(typed(true, 3), alone);
 }
 
 QTEST_MAIN(TestSpeedButton)

@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
-"""Real key events (XTEST, under a window manager) against the boxes that come up as a throw
-ends a match or fails: a throw key pressed again a quarter of a second later, or held past the
-server's auto-repeat delay, never answers the verdict question (N is the mnemonic of "Nie") nor
-the error box of a missing picture. A key pressed once the box has settled answers it as ever:
-Enter takes "Tak", and N, pressed fresh, "Nie"."""
+"""Real key events (XTEST, under a window manager) against the boxes that a throw opens. A held
+throw key throws once: one hold of K through a two-game match plays one game. A throw key pressed
+again at the pace of play, 0.8 s and 1.2 s after the throw, or held past the server's auto-repeat
+delay, never answers the verdict question (N is the mnemonic of "Nie") nor the error box of a
+missing picture; the Yes letter ("T" of "Tak") or Enter, pressed as soon as the box is up, answers
+it. In the close question, which no throw opens, N is "Nie" as ever."""
 import os
 import shutil
 import subprocess
@@ -11,28 +12,14 @@ import sys
 import tempfile
 import time
 
-from atspi import active, by_name, children, enabled, top_level, until
-from x11 import BOX_SETTLES, Screen
+from atspi import active, by_name, children, enabled, pump, top_level, until
+from x11 import Screen
 
 binary, pictures = sys.argv[1], sys.argv[2]
 
 MENU = "Tralikon – menu główne"
 GAME = "Tralikon – gra z komputerem"
-
-
-def quick_twice(screen, key):
-    screen.key(key)
-    time.sleep(0.25)
-    screen.key(key)
-
-
-def held(screen, key):
-    screen.key_down(key)
-    time.sleep(1.5)
-    screen.key_up(key)
-
-
-ROWS = [("pressed again 0.25 s later", quick_twice), ("held for 1.5 s", held)]
+VERDICT = "Koniec Gry"
 
 
 def start(screen, folder, executable):
@@ -44,26 +31,50 @@ def start(screen, folder, executable):
     screen.key("Return")  # SinglePlayer has the focus
     window = until("game window", lambda: top_level(GAME, "frame"))
     until("game window active", lambda: active(window))
-    screen.key("Tab")  # from the spin edit to START
     return game, window
 
 
-def play(screen, game, window, box_title, throw_keys):
-    """START, then the throw keys as soon as the hands are alive; the box they raise must stay
-    until a key pressed after it settled answers it with Enter."""
-    screen.key("Return")  # START
+def hands_alive(window):
     rock = by_name(window, "Kamień")
     until("hands alive", lambda: enabled(rock))
-    throw_keys()
+
+
+def throw(screen, window, key, box_title):
+    """START, then the throw key as soon as the hands are alive; returns when the throw was made
+    and the box it raised, once the box has the keys."""
+    until("game window active", lambda: active(window))  # back from the box before
+    screen.key("Return")  # START
+    hands_alive(window)
+    thrown = time.monotonic()
+    screen.key(key)
     box = until(box_title, lambda: top_level(box_title))
-    came = time.monotonic()
-    time.sleep(max(0.0, came + BOX_SETTLES - time.monotonic()))
-    assert game.poll() is None, "a throw key answered the box"
-    assert top_level(box_title) is not None, "a throw key answered the box"
-    print(box_title, [c.name for c in children(box)])
-    screen.key("Return")
-    until(f"{box_title} answered", lambda: top_level(box_title) is None)
+    until(f"{box_title} active", lambda: active(box))
+    return thrown, box
+
+
+def stays(game, box_title):
+    pump(0.3)  # a letter clicks its button a moment after its key
+    assert game.poll() is None, f"a throw key answered {box_title!r}"
+    assert top_level(box_title) is not None, f"a throw key answered {box_title!r}"
+
+
+def answer_at_once(screen, game, box_title, key):
+    screen.key(key)
+    until(f"{key} answering {box_title!r}", lambda: top_level(box_title) is None)
     assert game.poll() is None
+
+
+def throw_keys_do_nothing(screen, game, thrown, box_title, key):
+    for after in (0.8, 1.2):
+        time.sleep(max(0.0, thrown + after - time.monotonic()))
+        screen.key(key)
+        stays(game, box_title)
+        print(f"{box_title}: {key} {after} s after the throw does nothing: ok")
+    screen.key_down(key)
+    time.sleep(1.5)  # past the server's auto-repeat delay of 660 ms
+    screen.key_up(key)
+    stays(game, box_title)
+    print(f"{box_title}: {key} held does nothing: ok")
 
 
 screen = Screen()
@@ -71,26 +82,58 @@ manager = screen.window_manager()
 folders = []
 game = None
 try:
-    # One-game matches: each throw ends one with the verdict question.
     work = tempfile.mkdtemp()
     folders.append(work)
     for name in ("Kamien.bmp", "Papier.bmp", "Nozyce.bmp"):
         shutil.copy(os.path.join(pictures, name), work)
     game, window = start(screen, work, binary)
-    for name, keys in ROWS:
-        play(screen, game, window, "Koniec Gry", lambda: keys(screen, "n"))
-        print(f"verdict question, N {name}: ok")
 
-    # Once settled, a fresh N is the No it always was, and ends the game.
-    screen.key("Return")  # START
-    rock = by_name(window, "Kamień")
-    until("hands alive", lambda: enabled(rock))
+    # A two-game match, and K held for four seconds from the first throw: one game. One more
+    # press is the second game, which ends the match.
+    screen.key("Up")  # the spin edit has the focus: two games
+    screen.key("Tab")  # to START
+    screen.key("Return")
+    hands_alive(window)
+    screen.key_down("k")
+    time.sleep(4)
+    screen.key_up("k")
+    pump(0.3)
+    assert top_level(VERDICT) is None, "one hold of K played the whole match"
+    hands_alive(window)
     screen.key("k")
-    until("verdict question", lambda: top_level("Koniec Gry"))
-    time.sleep(BOX_SETTLES)
-    screen.key("n")
+    until(VERDICT, lambda: top_level(VERDICT))
+    print("a held K plays one game: ok")
+    answer_at_once(screen, game, VERDICT, "Return")  # Tak: a new match
+
+    # Back to one-game matches: each throw ends one with the verdict question.
+    until("game window active", lambda: active(window))
+    screen.key_down("Shift_L")
+    screen.key("Tab")  # back to the spin edit
+    screen.key_up("Shift_L")
+    screen.key("Down")
+    screen.key("Tab")
+    thrown, box = throw(screen, window, "n", VERDICT)
+    print(VERDICT, [c.name for c in children(box)])
+    throw_keys_do_nothing(screen, game, thrown, VERDICT, "n")
+    answer_at_once(screen, game, VERDICT, "t")
+    print(f"{VERDICT}: T answers Tak: ok")
+    throw(screen, window, "k", VERDICT)
+    answer_at_once(screen, game, VERDICT, "Return")
+    print(f"{VERDICT}: Enter as soon as it is up answers Tak: ok")
+
+    # The close question is no throw's: N is Nie, and the window stays.
+    screen.close(screen.wait_for("Tralikon"))
+    until("close question", lambda: top_level("Zamykanie programu"))
+    until("close question active", lambda: active(top_level("Zamykanie programu")))
+    answer_at_once(screen, game, "Zamykanie programu", "n")
+    assert top_level(GAME, "frame") is not None
+    print("close question: N answers Nie: ok")
+    until("game window active", lambda: active(window))
+    screen.close(screen.wait_for("Tralikon"))
+    until("close question", lambda: top_level("Zamykanie programu"))
+    until("close question active", lambda: active(top_level("Zamykanie programu")))
+    screen.key("Return")
     assert game.wait(timeout=20) == 0
-    print("a fresh N after the box settled answers Nie: ok")
 
     # No pictures anywhere: the binary alone in a folder of its own, played from an empty one.
     alone = tempfile.mkdtemp()
@@ -101,13 +144,21 @@ try:
     empty = os.path.join(alone, "play")
     os.mkdir(empty)
     game, window = start(screen, empty, executable)
-    for name, keys in ROWS:
-        # The error box's caption is the application's title, from the executable's name.
-        play(screen, game, window, "tralikon", lambda: keys(screen, "k"))
-        print(f"missing-picture error box, K {name}: ok")
+    screen.key("Tab")  # to START
+    # The error box's caption is the application's title, from the executable's name.
+    thrown, box = throw(screen, window, "k", "tralikon")
+    throw_keys_do_nothing(screen, game, thrown, "tralikon", "k")
+    answer_at_once(screen, game, "tralikon", "Return")
+    # The throw buttons stay alive after a failed picture: the next throw fails at once again.
+    until("game window active", lambda: active(window))
+    screen.key("k")
+    until("tralikon", lambda: top_level("tralikon"))
+    until("tralikon active", lambda: active(top_level("tralikon")))
+    answer_at_once(screen, game, "tralikon", "Return")
+    print("missing-picture error box: Enter as soon as it is up answers it: ok")
     screen.close(screen.wait_for("Tralikon"))
     until("close question", lambda: top_level("Zamykanie programu"))
-    time.sleep(BOX_SETTLES)
+    until("close question active", lambda: active(top_level("Zamykanie programu")))
     screen.key("Return")
     assert game.wait(timeout=20) == 0
 finally:

@@ -6,6 +6,7 @@
 #include "ScriptedApplication.h"
 
 #include "Application.h"
+#include "SocketCalls.h"
 #include "Sockets.h"
 #include "Text.h"
 
@@ -328,39 +329,36 @@ private slots:
         QVERIFY(!link.client.isActive());
     }
 
-    void acceptedPeerResetRaisesAsynchronousError_data()
+    void acceptedPeerResetIsQuiet_data()
     {
-        QTest::addColumn<bool>("errorHandler");
-        QTest::newRow("no error handler") << false;
-        QTest::newRow("error handler clears the code") << true;
+        QTest::addColumn<QByteArray>("before");
+        QTest::newRow("idle") << QByteArray();
+        QTest::newRow("right after a piece") << QByteArray("abc");
     }
 
-    // A reset on an accepted connection drops the connection and raises from its notification,
-    // unless an error handler clears the code.
-    void acceptedPeerResetRaisesAsynchronousError()
+    // A reset (SO_LINGER 0) on a connection the listener accepted closes it as if the peer had
+    // closed: no box, nothing raised, no piece of its own; the listener and the other connections
+    // go on. Guards against a stranger's reset reaching the player's screen.
+    void acceptedPeerResetIsQuiet()
     {
-        QFETCH(bool, errorHandler);
+        QFETCH(QByteArray, before);
         PieceListener listener;
         TServerSocket& server = listener.server;
-        QStringList errors;
-        if (errorHandler)
-            server.OnClientError = [&](QObject*, TCustomWinSocket*, TErrorEvent event, int& code) {
-                errors << QStringLiteral("error %1 %2").arg(int(event)).arg(code);
-                code = 0;
-            };
+        Fd other(listener.connectPeer());
         Fd peer(listener.connectPeer());
-        QTRY_COMPARE(server.activeConnections(), 1);
+        QTRY_COMPARE(server.activeConnections(), 2);
+        if (!before.isEmpty())
+            QVERIFY(sendAll(peer.fd, before));
         reset(peer.release());
-        QTRY_COMPARE(server.activeConnections(), 0);
-        if (errorHandler) {
-            QCOMPARE(errors, QStringList{"error 4 104"});
-            QVERIFY(m_app->boxes.shown.isEmpty());
-        } else {
-            QCOMPARE(m_app->boxes.shown.size(), 1);
-            QCOMPARE(m_app->boxes.shown[0].text, QStringLiteral("Asynchronous socket error 104."));
-        }
-        QCOMPARE(listener.pieces.size(), 0);
+        QTRY_COMPARE(server.activeConnections(), 1);
+        QVERIFY(m_app->boxes.shown.isEmpty());
+        // The reset may come before the bytes are read, and then takes them with it.
+        QVERIFY(listener.pieces.isEmpty() || listener.pieces == QStringList{QString(before)});
+
+        QVERIFY(sendAll(other.fd, "dalej"));
+        QTRY_VERIFY(!listener.pieces.isEmpty() && listener.pieces.last() == u"dalej");
         QVERIFY(server.isActive());
+        QVERIFY(m_app->boxes.shown.isEmpty());
     }
 
     void refusedConnect_data()
@@ -669,31 +667,61 @@ private slots:
         QVERIFY(!link.client.isActive());
     }
 
-    // A receive error closes the accepted connection and raises naming "recv"; the handler ends
-    // there. The failure is made by putting a pipe under the connection's descriptor.
-    void receiveErrorClosesTheConnection()
+    void receiveErrorIsQuiet_data()
     {
+        QTest::addColumn<bool>("pipe");
+        QTest::addColumn<QStringList>("expected");
+        // A pipe with bytes in it under the descriptor before the read: the read uses the count
+        // its notification found, and its recv fails with ENOTSOCK.
+        QTest::newRow("recv") << true << QStringList();
+        // /dev/null after a first read: the second read asks FIONREAD itself, which fails.
+        QTest::newRow("ioctl") << false << QStringList{"abc"};
+    }
+
+    // A receive error on an accepted connection closes it and ends the handler at the failing
+    // receiveText with the silent EAbort: no box, no piece for the failed read, and the listener
+    // goes on. Guards against a stranger's failure reaching the screen, and against a handler
+    // that goes on to add a line for a read that failed.
+    void receiveErrorIsQuiet()
+    {
+        QFETCH(bool, pipe);
+        QFETCH(QStringList, expected);
         TServerSocket server;
-        QStringList lines;
+        QStringList pieces;
+        bool failing = true;
         server.OnClientRead = [&](QObject*, TCustomWinSocket* socket) {
-            int pipeEnds[2];
-            QVERIFY(::pipe(pipeEnds) == 0);
-            QVERIFY(::write(pipeEnds[1], "xyz", 3) == 3);
-            ::dup2(pipeEnds[0], socket->socketHandle());
-            ::close(pipeEnds[0]);
-            ::close(pipeEnds[1]);
-            const QString piece = socket->receiveText();
-            lines << piece;
+            if (!std::exchange(failing, false)) {
+                pieces << socket->receiveText();
+                return;
+            }
+            int replacement = -1;
+            if (pipe) {
+                int pipeEnds[2];
+                QVERIFY(::pipe(pipeEnds) == 0);
+                QVERIFY(::write(pipeEnds[1], "xyz", 3) == 3);
+                ::close(pipeEnds[1]);
+                replacement = pipeEnds[0];
+            } else {
+                pieces << socket->receiveText();
+                replacement = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            }
+            ::dup2(replacement, socket->socketHandle());
+            ::close(replacement);
+            pieces << socket->receiveText();
         };
         server.setActive(true);
         Fd peer(connectToLoopback(server.localPort()));
+        QTRY_COMPARE(server.activeConnections(), 1);
         QVERIFY(sendAll(peer.fd, "abc"));
-        QTRY_COMPARE(m_app->boxes.shown.size(), 1);
-        QCOMPARE(m_app->boxes.shown[0].text,
-                 QStringLiteral("Windows socket error: Socket operation on non-socket (88), "
-                                "on API 'recv'"));
-        QVERIFY(lines.isEmpty());
-        QCOMPARE(server.activeConnections(), 0);
+        QTRY_COMPARE(server.activeConnections(), 0);
+        QCOMPARE(pieces, expected);
+        QVERIFY(m_app->boxes.shown.isEmpty());
+
+        Fd later(connectToLoopback(server.localPort()));
+        QVERIFY(sendAll(later.fd, "dalej"));
+        QTRY_COMPARE(pieces.size(), expected.size() + 1);
+        QCOMPARE(pieces.last(), QStringLiteral("dalej"));
+        QVERIFY(m_app->boxes.shown.isEmpty());
     }
 
     // Every descriptor of the layer is non-blocking (a peer that never reads cannot stall a
@@ -735,57 +763,108 @@ private slots:
         QTRY_VERIFY(acceptedOk);
     }
 
+    void connectionCapLeavesAReserve_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("connections");
+        // A quarter of the limit is left to the program, and never less than 128 descriptors.
+        QTest::newRow("64: all of it reserved") << 64 << 0;
+        QTest::newRow("128: all of it reserved") << 128 << 0;
+        QTest::newRow("129: one connection") << 129 << 1;
+        QTest::newRow("256: 128 reserved") << 256 << 128;
+        QTest::newRow("511: 128 reserved") << 511 << 383;
+        QTest::newRow("512: a quarter, 128") << 512 << 384;
+        QTest::newRow("513: a quarter, 128") << 513 << 385;
+        QTest::newRow("1024: a quarter, 256") << 1024 << 768;
+        QTest::newRow("4096: a quarter, 1024") << 4096 << 3072;
+        QTest::newRow("16384: a quarter, 4096") << 16384 << 12288;
+        QTest::newRow("1048576: a quarter, 262144") << 1048576 << 786432;
+    }
+
+    // How many connections the listener may hold at a descriptor limit, so that what the toolkit
+    // and the game open themselves (threads' wake-up descriptors, the display, pictures, fonts)
+    // always finds room. Guards against a reserve that is off by one, takes the smaller of its
+    // two rules instead of the larger, or leaves nothing at small limits.
+    void connectionCapLeavesAReserve()
+    {
+        QFETCH(int, limit);
+        QFETCH(int, connections);
+        rlimit saved{};
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &saved) == 0);
+        if (saved.rlim_max < rlim_t(limit))
+            QSKIP("the hard descriptor limit is below this row's");
+        const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &saved); });
+        rlimit row = saved;
+        row.rlim_cur = rlim_t(limit);
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &row) == 0);
+        QCOMPARE(SocketCalls::connectionCap(), connections);
+    }
+
     // Out of descriptors, accepting sheds each waiting connection through the spare descriptor
     // (the peer sees the close) instead of leaving it queued and the notifier firing forever;
-    // with descriptors back, accepting goes on.
+    // with descriptors back, accepting goes on. Round after round: the spare is taken again after
+    // every shed, not only for the first exhaustion.
     void acceptSurvivesDescriptorExhaustion()
     {
+        constexpr int kRounds = 3;
+        constexpr int kPeersPerRound = 3;
         PieceListener listener;
         TServerSocket& server = listener.server;
         const quint16 port = server.localPort();
-        // Made before the table fills up: connecting needs no new descriptor.
-        std::vector<Fd> peers;
-        for (int i = 0; i < 4; ++i)
-            peers.emplace_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-
         rlimit saved{};
         QVERIFY(::getrlimit(RLIMIT_NOFILE, &saved) == 0);
-        std::vector<int> fillers;
-        const auto restore = qScopeGuard([&] {
+        std::vector<Fd> heard;
+        for (int round = 0; round < kRounds; ++round) {
+            // Made before the table fills up: connecting needs no new descriptor.
+            std::vector<Fd> peers;
+            for (int i = 0; i < kPeersPerRound; ++i)
+                peers.emplace_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+
+            std::vector<int> fillers;
+            const auto restore = qScopeGuard([&] {
+                for (int fd : fillers)
+                    ::close(fd);
+                ::setrlimit(RLIMIT_NOFILE, &saved);
+            });
+            rlimit low = saved;
+            low.rlim_cur = rlim_t(openDescriptorList().size() + 16);
+            QVERIFY(::setrlimit(RLIMIT_NOFILE, &low) == 0);
+            for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+                fillers.push_back(fd);
+            QCOMPARE(errno, EMFILE);
+
+            for (Fd& peer : peers)
+                QVERIFY(connectTo(peer.fd, port));
+            for (Fd& peer : peers)
+                QVERIFY2(seesCloseWithin(peer.fd),
+                         qPrintable(QStringLiteral("round %1").arg(round)));
+            QCOMPARE(server.activeConnections(), round);
+            if (round == 0) {
+                const qint64 busy = busyMillisecondsWhileIdle();
+                QVERIFY2(busy < 100,
+                         qPrintable(QStringLiteral("%1 ms of CPU in 200 ms").arg(busy)));
+            }
+
             for (int fd : fillers)
                 ::close(fd);
-            ::setrlimit(RLIMIT_NOFILE, &saved);
-        });
-        rlimit low = saved;
-        low.rlim_cur = rlim_t(openDescriptorList().size() + 16);
-        QVERIFY(::setrlimit(RLIMIT_NOFILE, &low) == 0);
-        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
-            fillers.push_back(fd);
-        QCOMPARE(errno, EMFILE);
-
-        for (Fd& peer : peers)
-            QVERIFY(connectTo(peer.fd, port));
-        for (Fd& peer : peers)
-            QVERIFY(seesCloseWithin(peer.fd));
-        QCOMPARE(server.activeConnections(), 0);
-        const qint64 busy = busyMillisecondsWhileIdle();
-        QVERIFY2(busy < 100, qPrintable(QStringLiteral("%1 ms of CPU in 200 ms").arg(busy)));
-
-        for (int fd : fillers)
-            ::close(fd);
-        fillers.clear();
-        // The limit back as well: so low a limit leaves no room under the listener's cap.
-        QVERIFY(::setrlimit(RLIMIT_NOFILE, &saved) == 0);
-        Fd later(connectToLoopback(port));
-        QTRY_COMPARE(server.activeConnections(), 1);
-        QCOMPARE(listener.pieces.size(), 0);
+            fillers.clear();
+            // The limit back as well: so low a limit leaves no room under the listener's cap.
+            QVERIFY(::setrlimit(RLIMIT_NOFILE, &saved) == 0);
+            heard.emplace_back(connectToLoopback(port));
+            QTRY_COMPARE(server.activeConnections(), round + 1);
+            const QString text = QStringLiteral("round %1").arg(round);
+            QVERIFY(sendAll(heard.back().fd, text.toLatin1()));
+            QTRY_COMPARE(listener.pieces.size(), round + 1);
+            QCOMPARE(listener.pieces.last(), text);
+        }
         QVERIFY(m_app->boxes.shown.isEmpty());
     }
 
-    // Many resets at once while each error box runs the loop: boxes nest only as deep as the
-    // application allows, the errors past that are dropped, and still every connection is
-    // closed and the listener goes on accepting.
-    void resetsWhileErrorBoxesAreOpen()
+    // Resets of accepted connections while a box of the player's own (a refused connect's) runs
+    // the loop: its box stays the only one, every connection is closed inside it, and the
+    // listener goes on accepting. Guards against strangers' errors stacking boxes on the one the
+    // player has to answer.
+    void resetsWhileABoxIsOpen()
     {
         TServerSocket server;
         server.setActive(true);
@@ -797,18 +876,25 @@ private slots:
             QTRY_COMPARE(server.activeConnections(), i + 1);
         }
 
-        m_app->boxes.whileOpen = [] { QCoreApplication::processEvents(); };
-        for (int peer : peers)
-            reset(peer);
-        QTRY_COMPARE(server.activeConnections(), 0);
-        QVERIFY(!m_app->boxes.shown.isEmpty());
-        QVERIFY(m_app->boxes.shown.size() < 40); // the boxes did nest, up to the bound
-        for (const auto& box : m_app->boxes.shown)
-            QCOMPARE(box.text, QStringLiteral("Asynchronous socket error 104."));
+        int leftInsideTheBox = -1;
+        m_app->boxes.whileOpen = [&] {
+            for (int peer : std::exchange(peers, {}))
+                reset(peer);
+            const QDeadlineTimer deadline(kWait);
+            while (server.activeConnections() > 0 && !deadline.hasExpired())
+                waitFor(-1, 0);
+            leftInsideTheBox = server.activeConnections();
+        };
+        LoopbackClient link(Far::BoundOnly);
+        link.activate();
+        QTRY_COMPARE(m_app->boxes.shown.size(), 1);
+        QCOMPARE(m_app->boxes.shown[0].text, QStringLiteral("Asynchronous socket error 111."));
+        QCOMPARE(leftInsideTheBox, 0);
 
         m_app->boxes.whileOpen = nullptr;
         Fd later(connectToLoopback(port));
         QTRY_COMPARE(server.activeConnections(), 1);
+        QCOMPARE(m_app->boxes.shown.size(), 1);
     }
 
 private:

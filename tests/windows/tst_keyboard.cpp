@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The single-player window played from the keyboard alone.
 #include "GameWindows.h"
+#include "HeldKeys.h"
 
 #include "Image.h"
 #include "Label.h"
@@ -13,6 +14,7 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(Throw)
+Q_DECLARE_METATYPE(Repeat)
 
 class TestKeyboard : public QObject {
     Q_OBJECT
@@ -33,6 +35,8 @@ private slots:
     void throwKeysPlayTheirThrow_data();
     void throwKeysPlayTheirThrow();
     void keysDoNothingBetweenGames();
+    void heldThrowKeyPlaysOneGame_data();
+    void heldThrowKeyPlaysOneGame();
 };
 
 void TestKeyboard::throwKeysPlayTheirThrow_data()
@@ -88,6 +92,38 @@ void TestKeyboard::keysDoNothingBetweenGames()
     QTest::keyClick(start, Qt::Key_K);
     QTest::keyClick(start, Qt::Key_P);
     QCOMPARE(gamesPlayed, 1);
+}
+
+void TestKeyboard::heldThrowKeyPlaysOneGame_data()
+{
+    QTest::addColumn<Repeat>("how");
+    QTest::newRow("repeats Qt marks") << Repeat::Marked;
+    QTest::newRow("repeats as X11 sends them") << Repeat::X11Pair;
+}
+
+// One hold of K played a whole match: every repeat after a pause threw again.
+void TestKeyboard::heldThrowKeyPlaysOneGame()
+{
+    QFETCH(Repeat, how);
+    w->control<TCSpinEdit>("CSpinEdit1")->setValue(3);
+    auto* start = w->control<QPushButton>("Button1");
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key_Return);
+    Form1->Timer1->tick();
+
+    sendKey(start, QEvent::KeyPress, Qt::Key_K, false, 100);
+    QCOMPARE(gamesPlayed, 1);
+    QVERIFY(Form1->Timer1->isEnabled());
+    Form1->Timer1->tick(); // the pause is over: the hands are alive
+    // A four-second hold, at the X server's 25 repeats a second.
+    for (ulong time = 760; time < 4000; time += 40)
+        repeatKey(start, Qt::Key_K, how, time);
+    QCOMPARE(gamesPlayed, 1);
+    QVERIFY(!Form1->Timer1->isEnabled());
+
+    sendKey(start, QEvent::KeyRelease, Qt::Key_K, false, 4010);
+    sendKey(start, QEvent::KeyPress, Qt::Key_K, false, 4300);
+    QCOMPARE(gamesPlayed, 2);
 }
 
 QTEST_MAIN(TestKeyboard)

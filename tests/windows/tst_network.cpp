@@ -123,6 +123,30 @@ private slots:
         QVERIFY(m_app->boxes.shown.isEmpty());
     }
 
+    // A stranger's reset on a connection the listener accepted (SO_LINGER 0) closes it and shows
+    // nothing; the other connections go on, and the boxes of what the player does stay: a
+    // refused "Połącz" still gives its two. Guards against any host that reaches the port putting
+    // boxes over the game.
+    void strangersErrorsAreQuietThePlayersAreNot()
+    {
+        Fd staying(connectToLoopback(4444));
+        Fd resetting(connectToLoopback(4444));
+        QTRY_COMPARE(Form3->ServerSocket1->activeConnections(), 2);
+        QVERIFY(sendAll(resetting.fd, "abc"));
+        QTRY_COMPARE(lines(), QStringList{QStringLiteral("127.0.0.1: abc")});
+        reset(resetting.release());
+        QTRY_COMPARE(Form3->ServerSocket1->activeConnections(), 1);
+        QVERIFY(sendAll(staying.fd, "dalej"));
+        QTRY_COMPARE(lines().size(), 2);
+        QCOMPARE(lines()[1], QStringLiteral("127.0.0.1: dalej"));
+        QVERIFY(m_app->boxes.shown.isEmpty());
+
+        connectTo(QStringLiteral("127.0.0.1"), QStringLiteral("4445")); // nothing listens there
+        QTRY_COMPARE(m_app->boxes.shown.size(), 2);
+        QCOMPARE(boxTexts(), (QStringList{QStringLiteral("Asynchronous socket error 111."),
+                                          QStringLiteral("Asynchronous socket error 111.")}));
+    }
+
     void sendWithoutConnection_data()
     {
         QTest::addColumn<QString>("typed");

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // A flood on loopback against the windows as start-up leaves them: a thousand peers held open,
 // five thousand resets and one peer sending all the while, with a single-player game played in
-// the middle of it. It takes the network window's fixed port, so it runs in a network namespace
-// of its own. Its work is bounded in count, never in time, so a busy machine only makes it
-// slower; every wait has a deadline against a hang.
+// the middle of it, and not one box on the screen. It takes the network window's fixed port, so it
+// runs in a network namespace of its own. Its work is bounded in count, never in time, so a busy
+// machine only makes it slower; every wait has a deadline against a hang.
 #include "Loopback.h"
 #include "StartUpWindows.h"
 
@@ -25,8 +25,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -47,16 +49,11 @@ constexpr int kThrowRound = 25;
 // machine gets the same traffic spread over a longer time.
 constexpr qsizetype kSendChunk = 16 * 1024;
 constexpr int kSendChunks = 1 + (kHeld + kResets) / kConnectBatch;
-// In every other round of resets the error boxes run a real event loop of their own while
-// "open", as a message box does, for a few turns each; boxes shown inside that loop do not nest
-// further, so the error boxes' depth bound (8) is never reached and every reset gets its box.
-constexpr int kTurnsWhileOpen = 3;
 // Deadlines against a hang, not performance figures: the quiet run takes a few seconds.
 constexpr int kFloodDeadlineMs = 300000;
 constexpr int kDrainDeadlineMs = 120000;
 
 const QString kPrefix = QStringLiteral("127.0.0.1: ");
-const QString kResetBox = QStringLiteral("Asynchronous socket error 104.");
 
 // Starts a connect to the port on loopback and returns at once; the loop accepts it later.
 int startConnect(quint16 port)
@@ -215,11 +212,12 @@ private slots:
             QSKIP("too few file descriptors allowed for the flood");
     }
 
-    // Through the flood, the listener accepts every peer, closes every reset one with its error
-    // box, loses or reorders none of the sender's bytes, and the loop keeps turning so that a
-    // single-player game started in the middle of it still plays out with its picture. Guards
-    // against a listener that stalls or spins on a burst, errors that pile up on the stack,
-    // reads that drop or merge away bytes under load, and a game blocked behind the network.
+    // Through the flood, the listener accepts every peer, closes every reset one quietly (the
+    // player sees no box), loses or reorders none of the sender's bytes, and the loop keeps
+    // turning so that a single-player game started in the middle of it still plays out with its
+    // picture. Guards against a listener that stalls or spins on a burst, strangers' errors that
+    // reach the screen, reads that drop or merge away bytes under load, and a game blocked behind
+    // the network.
     void gameGoesOnThroughAFlood()
     {
         StartUpWindows w;
@@ -228,6 +226,10 @@ private slots:
         QCOMPARE(listener->localPort(), quint16(4444));
         const auto accepted = [listener] { return listener->activeConnections(); };
         TListBox* chat = w.networkControl<TListBox>("ListBox1");
+        // The chat's ceiling would let the oldest of the sender's 19 MB go; raised here so that
+        // every byte can be checked (the ceiling has tests of its own).
+        chat->setCapacity(INT_MAX);
+        chat->setCharacterCapacity(std::numeric_limits<qsizetype>::max());
 
         // The loop's responsiveness, reported with the figures: the longest gap between ticks of
         // a 10 ms timer. It also bounds every turn's wait for events.
@@ -258,33 +260,6 @@ private slots:
                     ++strangers;
             }
             return received;
-        };
-
-        // Half of the rounds' error boxes run a real loop while open, so that further resets are
-        // accepted, fail and show their boxes inside it: a fixed number of turns each.
-        int boxesOpen = 0;
-        int nestedLoops = 0;
-        int boxesInsideABox = 0;
-        w.boxes.whileOpen = [&] {
-            if (boxesOpen > 0) {
-                ++boxesInsideABox;
-                return;
-            }
-            const qsizetype round = (w.boxes.shown.size() - 1) / kResetRound;
-            if (round % 2 != 0)
-                return;
-            ++boxesOpen;
-            ++nestedLoops;
-            QEventLoop loop;
-            int turns = 0;
-            QTimer turnCounter;
-            QObject::connect(&turnCounter, &QTimer::timeout, &loop, [&] {
-                if (++turns == kTurnsWhileOpen)
-                    loop.quit();
-            });
-            turnCounter.start(0);
-            loop.exec();
-            --boxesOpen;
         };
 
         const QDeadlineTimer deadline(kFloodDeadlineMs);
@@ -364,9 +339,8 @@ private slots:
             for (Fd& peer : doomed)
                 reset(peer.release());
             resets += kResetRound;
-            QVERIFY(
-                turnUntil([&] { return accepted() == 1 + kHeld && w.boxes.shown.size() >= resets; },
-                          deadline));
+            QVERIFY(turnUntil([&] { return accepted() == 1 + kHeld; }, deadline));
+            QVERIFY(w.boxes.shown.isEmpty());
         }
         const qint64 resetMs = phase.elapsed();
         const qint64 floodMs = total.elapsed();
@@ -400,25 +374,16 @@ private slots:
                     .arg(expected.size())));
         }
 
-        // The held peers leave in order: no more boxes.
+        // The held peers leave in order, and still no box.
         held.clear();
         QVERIFY(turnUntil([&] { return accepted() == 1; }, QDeadlineTimer(kDrainDeadlineMs)));
 
-        int resetBoxes = 0;
-        for (const auto& box : w.boxes.shown)
-            if (box.text == kResetBox && box.caption == w.application.Title())
-                ++resetBoxes;
-        QCOMPARE(resetBoxes, kResets);
-        QCOMPARE(w.boxes.shown.size(), kResets);
-        QVERIFY(boxesInsideABox > 0);
+        QVERIFY(w.boxes.shown.isEmpty());
         QVERIFY(!w.boxes.unexpectedQuestion);
 
         qInfo("held %d connections (and the sender's) open in %lld ms; %d at once at the peak",
               kHeld, holdMs, 1 + kHeld + kResetRound);
-        qInfo("%d resets in %lld ms, %d error boxes \"%s\"", resets, resetMs, resetBoxes,
-              qPrintable(kResetBox));
-        qInfo("%d boxes ran a loop of their own while open; %d boxes came up inside one",
-              nestedLoops, boxesInsideABox);
+        qInfo("%d resets in %lld ms, no box", resets, resetMs);
         qInfo("sender: %lld bytes in %d pieces, all in order, %.1f MB/s over %lld ms", received,
               chat->count(), received / 1e6 / (sender.runMs() / 1e3), sender.runMs());
         qInfo("game at reset round %d: the computer's %s, \"%s\", gamesPlayed %d", kThrowRound,
