@@ -95,8 +95,11 @@ void TImage::loadFromFile(const QString& fileName)
     // The name as given first; the data folder only for a name the working directory does not
     // hold. Only a regular file is a picture: a folder, a pipe or a device of the name is not,
     // and a pipe is not even opened, as that would wait for a writer.
-    QFile file(QFileInfo::exists(fileName) ? fileName : dataFilePath(fileName));
-    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    QFileInfo info(fileName);
+    if (!info.exists())
+        info.setFile(dataFilePath(fileName));
+    QFile file(info.filePath());
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw EFOpenError(QStringLiteral("Cannot open file ") + fileName);
 
     QByteArray data = readBounded(file);
