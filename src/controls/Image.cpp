@@ -96,7 +96,8 @@ void TImage::loadFromFile(const QString& fileName)
     // hold. Only a regular file is a picture: a folder, a pipe or a device of the name is not,
     // and a pipe is not even opened, as that would wait for a writer.
     QFileInfo info(fileName);
-    if (!info.exists())
+    // Asked as a file first, which looks once and tells whether it exists too.
+    if (!info.isFile() && !info.exists())
         info.setFile(dataFilePath(fileName));
     QFile file(info.filePath());
     if (!info.isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
