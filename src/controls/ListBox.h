@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "ListBoxLines.h"
+#include "private/ListBoxLines.h"
 
 #include <QListView>
 #include <QString>
