@@ -7,7 +7,6 @@ Writes, next to this script:
   glyphs/Rock@2x.bmp, ...                                  the same at twice the density
   pictures/Kamien.bmp, pictures/Papier.bmp, pictures/Nozyce.bmp  computer's pictures
   Tralikon.ico                                             application icon
-  TralikonIcon.h                                           the same icon as C++ source
   icons/<N>x<N>/tralikon.png, icons/scalable/tralikon.svg  the launcher's icon theme
 
 The hands are rendered from Debian's Noto Color Emoji font (fonts-noto-color-emoji)
@@ -194,30 +193,6 @@ def ico_bytes(grid):
     return icondir + entry + image
 
 
-def icon_header_bytes(grid):
-    """The icon as text the program compiles in, so that start-up needs no image reader."""
-    palette = ",\n".join(
-        "    " + ", ".join(f"0xff{r:02x}{g:02x}{b:02x}" for r, g, b in VGA[i:i + 4])
-        for i in range(0, len(VGA), 4))
-    rows = "\n".join(
-        '    "' + "".join("." if index is None else "0123456789ABCDEF"[index] for index in row) + '"'
-        for row in grid)
-    return ("// SPDX-License-Identifier: MIT\n"
-            "// Written by generate.py from the drawing of Tralikon.ico; do not edit.\n"
-            "#pragma once\n"
-            "\n"
-            "// The application icon, 32 x 32: one row a line, top first; each character is a colour of\n"
-            "// the 16-colour palette as a hexadecimal digit, or \".\" for a transparent pixel. Laid out\n"
-            "// as the picture is, which the formatter would reflow.\n"
-            "// clang-format off\n"
-            f"inline constexpr int kApplicationIconSize = {ICON_SIZE};\n"
-            "inline constexpr unsigned kApplicationIconPalette[16] = {\n"
-            f"{palette}}};\n"
-            "inline constexpr char kApplicationIconPixels[] =\n"
-            f"{rows};\n"
-            "// clang-format on\n").encode()
-
-
 def write(relative, data):
     path = os.path.join(HERE, relative)
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -294,7 +269,6 @@ def main():
     city = draw_city()
     path = write("Tralikon.ico", ico_bytes(city))
     check_icon(path)
-    write("TralikonIcon.h", icon_header_bytes(city))
     # Desktop icon themes take PNG and SVG, not ICO: the same picture for the installed launcher.
     write_icon_theme(city)
 

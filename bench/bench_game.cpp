@@ -54,6 +54,8 @@ QString fromUtf8(std::string_view text)
 
 // The baseline: the single-player window on stock widgets, each of its steps one Qt call.
 class StockWindow : public QWidget {
+    Q_OBJECT
+
 public:
     StockWindow()
     {
@@ -278,3 +280,5 @@ int main(int argc, char* argv[])
                 "the same window from the same .ui on stock Qt widgets, same games");
     return 0;
 }
+
+#include "bench_game.moc"

@@ -1,22 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QApplication>
 #include <QByteArray>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-
-// The toolkit, once per process, for the targets whose code needs widgets; nothing is shown.
-inline void startToolkit()
-{
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(argc, argv);
-}
 
 inline QByteArray bytesOf(const uint8_t* data, size_t size)
 {

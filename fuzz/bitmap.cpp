@@ -4,10 +4,11 @@
 // is the oracle: the box takes exactly the files that begin with the signature, hold every row
 // and that the reader accepts, and shows the reader's picture of them.
 #include "FuzzSupport.h"
+#include "FuzzToolkit.h"
 
-#include "Bitmap.h"
 #include "Exceptions.h"
 #include "Image.h"
+#include "private/Bitmap.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -2,6 +2,7 @@
 // A piece received from a peer as the network window turns it into a chat line: decoded from
 // Windows-1250, after the peer's address, one line that ends at the first zero character.
 #include "FuzzSupport.h"
+#include "FuzzToolkit.h"
 
 #include "ListBox.h"
 #include "Text.h"

@@ -26,18 +26,17 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kNoDisplay = 1;
 
-// Qt's own options, which QApplication takes out of the arguments itself.
-const char* const kToolkitOptionsWithValue[] = {
-    "platform",    "platformpluginpath", "platformtheme",
-    "plugin",      "qmljsdebugger",      "qwindowgeometry",
-    "qwindowicon", "qwindowtitle",       "session",
-    "display",     "geometry",           "style",
-    "stylesheet"};
-const char* const kToolkitFlags[] = {"reverse", "widgetcount"};
-
 QString programName(const QStringList& arguments)
 {
     return arguments.isEmpty() ? QStringLiteral("tralikon") : QFileInfo(arguments[0]).fileName();
+}
+
+QStringList argumentList(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
 }
 
 void printHelp(const QString& program)
@@ -55,64 +54,63 @@ void printHelp(const QString& program)
                 qPrintable(program));
 }
 
-// Reads the command line before anything of the toolkit is up, so that --help, --version and a
-// mistyped option never open a display. Returns the exit code when the program is to end here.
-std::optional<int> handleCommandLine(QCommandLineParser& parser, const QStringList& arguments)
-{
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
-    parser.addOption(help);
-    parser.addOption(version);
-    for (const char* name : kToolkitOptionsWithValue)
-        parser.addOption(
-            QCommandLineOption(QLatin1String(name), QString(), QStringLiteral("value")));
-    for (const char* name : kToolkitFlags)
-        parser.addOption(QCommandLineOption(QLatin1String(name)));
-
-    const QString program = programName(arguments);
-    if (!parser.parse(arguments)) {
-        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", qPrintable(program),
-                     qPrintable(parser.errorText()), qPrintable(program));
-        return kUsageError;
+// The game's own options. A parser that knows only these reads the command line as Qt leaves it
+// once it has taken its own options out.
+struct Options {
+    Options()
+    {
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        parser.addOption(help);
+        parser.addOption(version);
     }
-    if (parser.isSet(help)) {
+
+    QCommandLineParser parser;
+    const QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QString()};
+    const QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}, QString()};
+};
+
+// --help and --version need no display, so they are answered before the toolkit is up, whatever
+// else the command line holds. Returns the exit code when the program is to end here.
+std::optional<int> answerHelpOrVersion(const QStringList& arguments)
+{
+    Options options;
+    options.parser.parse(arguments);
+    const QString program = programName(arguments);
+    if (options.parser.isSet(options.help)) {
         printHelp(program);
         return 0;
     }
-    if (parser.isSet(version)) {
+    if (options.parser.isSet(options.version)) {
         std::printf("%s %s\n", qPrintable(program), TRALIKON_VERSION);
         return 0;
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "%s: unexpected argument '%s'\nTry '%s --help'.\n",
-                     qPrintable(program), qPrintable(parser.positionalArguments().constFirst()),
-                     qPrintable(program));
+    return std::nullopt;
+}
+
+// What is left of the command line once Qt has taken its own options: anything but ours is an
+// error. Returns the exit code when the program is to end here.
+std::optional<int> refuseTheRest(const QStringList& arguments)
+{
+    Options options;
+    const QString program = programName(arguments);
+    if (!options.parser.parse(arguments)) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", qPrintable(program),
+                     qPrintable(options.parser.errorText()), qPrintable(program));
+        return kUsageError;
+    }
+    if (!options.parser.positionalArguments().isEmpty()) {
+        std::fprintf(
+            stderr, "%s: unexpected argument '%s'\nTry '%s --help'.\n", qPrintable(program),
+            qPrintable(options.parser.positionalArguments().constFirst()), qPrintable(program));
         return kUsageError;
     }
     return std::nullopt;
 }
 
-// The platforms that show on a display server need its address, without which Qt would abort.
-// Returns the variable that is missing, or nothing when there is a display to try.
-std::optional<const char*> missingDisplay(const QCommandLineParser& parser)
-{
-    QString platform = parser.value(QStringLiteral("platform"));
-    if (platform.isEmpty())
-        platform = qEnvironmentVariable("QT_QPA_PLATFORM");
-    const bool x11 =
-        !qEnvironmentVariableIsEmpty("DISPLAY") || parser.isSet(QStringLiteral("display"));
-    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    if (platform.startsWith(QLatin1String("wayland")))
-        return wayland ? std::nullopt : std::optional("WAYLAND_DISPLAY");
-    if (platform.isEmpty() || platform.startsWith(QLatin1String("xcb")))
-        return x11 || (platform.isEmpty() && wayland) ? std::nullopt : std::optional("DISPLAY");
-    return std::nullopt; // offscreen, vnc, eglfs and the like need no display server
-}
-
 // Qt reports a display it cannot reach with warnings and then a fatal error, which aborts. While
 // the application object is built they are held back: on success they go on as they came; on
-// the fatal error one plain line replaces them and the program ends.
+// the fatal error the command line, as far as Qt has taken its options out, is checked as ever,
+// then one plain line says what Qt could not reach, and the program ends.
 struct HeldMessage {
     QtMsgType type;
     QByteArray file, function, category;
@@ -121,14 +119,30 @@ struct HeldMessage {
 };
 QtMessageHandler g_passOn = nullptr;
 std::vector<HeldMessage>* g_held = nullptr;
+int* g_argc = nullptr;
+char** g_argv = nullptr;
+
+// What the platform could not reach, as it said it ("could not connect to display :1"): the last
+// thing Qt said before its plugin loader gave up.
+QString displayProblem(const QString& fatal)
+{
+    for (auto m = g_held->crbegin(); m != g_held->crend(); ++m) {
+        if (m->category != "qt.qpa.plugin")
+            return m->text.trimmed();
+    }
+    return fatal.section(u'\n', 0, 0);
+}
 
 void holdMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (type == QtFatalMsg) {
-        std::fprintf(stderr, "tralikon: cannot connect to a display (DISPLAY=%s)\n",
-                     qgetenv("DISPLAY").constData());
+        const QStringList arguments = argumentList(*g_argc, g_argv);
+        const std::optional<int> usageError = refuseTheRest(arguments);
+        if (!usageError)
+            std::fprintf(stderr, "%s: no display to show on (%s)\n",
+                         qPrintable(programName(arguments)), qPrintable(displayProblem(text)));
         std::fflush(stderr);
-        std::_Exit(kNoDisplay);
+        std::_Exit(usageError.value_or(kNoDisplay));
     }
     g_held->push_back({type, context.file, context.function, context.category, context.line, text});
 }
@@ -154,25 +168,19 @@ QString dataFolderBesideExecutable()
 
 int main(int argc, char* argv[])
 {
-    {
-        QStringList arguments;
-        for (int i = 0; i < argc; ++i)
-            arguments << QString::fromLocal8Bit(argv[i]);
-        QCommandLineParser parser;
-        if (const std::optional<int> exitCode = handleCommandLine(parser, arguments))
-            return *exitCode;
-        if (const std::optional<const char*> missing = missingDisplay(parser)) {
-            std::fprintf(stderr, "%s: no display to show on (%s is not set)\n",
-                         qPrintable(programName(arguments)), *missing);
-            return kNoDisplay;
-        }
-    }
+    if (const std::optional<int> exitCode = answerHelpOrVersion(argumentList(argc, argv)))
+        return *exitCode;
 
     std::vector<HeldMessage> held;
     g_held = &held;
+    g_argc = &argc;
+    g_argv = argv;
     g_passOn = qInstallMessageHandler(holdMessage);
+    // Qt takes its own options out of argc and argv.
     QApplication toolkit(argc, argv);
     passOnHeldMessages();
+    if (const std::optional<int> exitCode = refuseTheRest(QCoreApplication::arguments()))
+        return *exitCode;
     setApplicationIdentity();
 
     installToolkitTranslation(QLocale::system());

@@ -40,6 +40,8 @@ QString defaultTitle()
 
 // A Yes/No question is answered with a button only: Escape and the close box do nothing.
 class AnswerRequired : public QObject {
+    Q_OBJECT
+
 public:
     using QObject::QObject;
 
@@ -79,7 +81,10 @@ bool compositorPlacesWindows()
 // the pointer; it is moved to the same place on the monitor of the window in view. Where the
 // compositor places every window and a program cannot, the box is that window's transient,
 // which compositors put over it.
-class PlacedBox : public QMessageBox {
+// A box of no parent, owned by the application, not by a window.
+class PlacedBox : public QMessageBox { // clazy:exclude=ctor-missing-parent-argument
+    Q_OBJECT
+
 public:
     PlacedBox(Icon icon, const QString& caption, const QString& text, StandardButtons buttons)
         : QMessageBox(icon, caption, text, buttons), m_inView(windowInView())
@@ -161,7 +166,7 @@ TApplication::TApplication() : m_title(defaultTitle()), m_presenter(showMessageB
     mapOriginalFonts();
     // Hiding every window is not the end here: only Terminate ends the application.
     QApplication::setQuitOnLastWindowClosed(false);
-    setEscapedExceptionHook([this](std::exception_ptr error) { handleException(error); });
+    setEscapedExceptionHook([this](const std::exception_ptr& error) { handleException(error); });
 }
 
 TApplication::~TApplication()
@@ -219,7 +224,7 @@ void TApplication::ShowException(const Exception& e)
     MessageBox(errorBoxText(e.Message()), Title(), MB_OK | MB_ICONERROR);
 }
 
-void TApplication::handleException(std::exception_ptr error) noexcept
+void TApplication::handleException(const std::exception_ptr& error) noexcept
 {
     if (m_errorBoxDepth >= kMaxNestedErrorBoxes)
         return;
@@ -240,3 +245,5 @@ void TApplication::handleException(std::exception_ptr error) noexcept
     }
     --m_errorBoxDepth;
 }
+
+#include "Application.moc"

@@ -57,7 +57,7 @@ public:
     void ShowException(const Exception& e);
     // The loop's handling of an exception that escaped a handler: EAbort is dropped, any other
     // is shown in the error box.
-    void handleException(std::exception_ptr error) noexcept;
+    void handleException(const std::exception_ptr& error) noexcept;
 
     // The executable's file name without its directory and extension, all but the first
     // character lowered.

@@ -2,24 +2,18 @@
 #include "Forms.h"
 
 #include "Events.h"
+#include "FrameExtents.h"
 
 #include <QAccessibleWidget>
 #include <QCloseEvent>
-#include <QDynamicPropertyChangeEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QWindow>
-
-#if QT_CONFIG(xcb)
-#include <xcb/xcb.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -27,53 +21,6 @@ namespace {
 // The last frame margins a window of ours was given, the estimate for one not yet framed: a
 // window manager frames every normal window alike.
 std::optional<QMargins> g_lastFrame;
-
-#if QT_CONFIG(xcb)
-std::optional<QMargins> x11FrameExtents(xcb_connection_t* connection, xcb_window_t window)
-{
-    static const xcb_atom_t atom = [connection] {
-        const char name[] = "_NET_FRAME_EXTENTS";
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
-        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return found;
-    }();
-    if (atom == XCB_ATOM_NONE)
-        return std::nullopt;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, atom, XCB_ATOM_CARDINAL, 0, 4),
-        nullptr);
-    std::optional<QMargins> extents;
-    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
-        // Left, right, top, bottom.
-        const auto* v = static_cast<const quint32*>(xcb_get_property_value(reply));
-        extents = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
-    }
-    std::free(reply);
-    return extents;
-}
-#endif
-
-// The window manager's frame around a shown window in device pixels, once it has one. Qt keeps
-// it in whole scaled pixels, rounded down (at scale 2 a one-pixel border is none), so under X11
-// it is read as the window manager set it.
-std::optional<QMargins> frameOf(const QWidget* window)
-{
-    const QWindow* handle = window->windowHandle();
-    if (!handle || !window->isVisible())
-        return std::nullopt;
-#if QT_CONFIG(xcb)
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-        return x11FrameExtents(x11->connection(), xcb_window_t(handle->winId()));
-#endif
-    const QMargins margins = handle->frameMargins();
-    if (margins.isNull())
-        return std::nullopt;
-    const qreal ratio = handle->devicePixelRatio();
-    return QMargins(qRound(margins.left() * ratio), qRound(margins.top() * ratio),
-                    qRound(margins.right() * ratio), qRound(margins.bottom() * ratio));
-}
 
 // The nearest start to `start` (scaled pixels) of a span of `length` device pixels with
 // `before` and `after` more around it that lies inside [low, high) scaled pixels; the lowest one
@@ -122,10 +69,9 @@ QAccessibleInterface* formAccessible(const QString& key, QObject* object)
         auto* frame = static_cast<QFrame*>(object);
         return frame->isWindow() ? nullptr : new QAccessibleWidget(frame, QAccessible::Pane);
     }
-    // TForm declares no meta-object of its own, so Qt asks for it as a QWidget.
-    if (key != QLatin1String("QWidget"))
+    if (key != QLatin1String(TForm::staticMetaObject.className()))
         return nullptr;
-    auto* form = dynamic_cast<TForm*>(object);
+    auto* form = qobject_cast<TForm*>(object);
     return form ? new FormAccessible(form) : nullptr;
 }
 
@@ -151,7 +97,7 @@ void TForm::setVisible(bool visible)
     QWidget::setVisible(visible);
 }
 
-void TForm::keepInside(const QMargins& frame)
+void TForm::keepInside(QMargins frame)
 {
     QScreen* screen = QGuiApplication::screenAt(pos());
     if (!screen)
@@ -220,19 +166,15 @@ void TForm::closeEvent(QCloseEvent* event)
 
 bool TForm::event(QEvent* event)
 {
-    // The window manager moves a window it frames, and then its frame is known.
+    // The window manager moves a window it frames, and then its frame is known. One that has
+    // given a shown window no frame by its first move gives it none: the window asks once.
     if (event->type() == QEvent::Move && m_placeWhenFramed) {
-        if (const std::optional<QMargins> frame = frameOf(this)) {
+        const FrameExtents frame = frameExtents(this);
+        if (frame.settled)
             m_placeWhenFramed = false;
-            g_lastFrame = frame;
-            keepInside(*frame);
-        }
-    }
-    if (event->type() == QEvent::DynamicPropertyChange) {
-        const QByteArray name = static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
-        if (name == "Left" || name == "Top") {
-            move(property("Left").toInt(), property("Top").toInt());
-            return true;
+        if (frame.margins) {
+            g_lastFrame = frame.margins;
+            keepInside(*frame.margins);
         }
     }
     return QWidget::event(event);

@@ -16,6 +16,13 @@ using TCloseEvent = std::function<void(QObject* Sender, TCloseAction& Action)>;
 // reader a form is a window whose children marked with the dynamic property "accessibleHidden"
 // stay out of the tree (controls that are never shown), and its plain frames are panels.
 class TForm : public QWidget {
+    Q_OBJECT
+    // Set by the form description or by code and watched by nothing, so no change signals.
+    // clazy:excludeall=qproperty-without-notify
+    // Where the form description puts the outer window, frame included.
+    Q_PROPERTY(int Left READ x WRITE setLeft)
+    Q_PROPERTY(int Top READ y WRITE setTop)
+
 public:
     explicit TForm(QWidget* owner = nullptr);
 
@@ -28,16 +35,19 @@ public:
     void setClosingEnds(std::function<void()> terminate) { m_closingEnds = std::move(terminate); }
     bool isMainForm() const { return bool(m_closingEnds); }
 
+    void setLeft(int left) { move(left, y()); }
+    void setTop(int top) { move(x(), top); }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    // The form description places the outer window through the "Left" and "Top" properties.
+    // Places a window that is shown before any was framed once its own frame is known.
     bool event(QEvent* event) override;
 
 private:
     // Moves the window so that its frame, `frame` device pixels around it, lies on its screen's
     // available area; one that already lies there keeps its place.
-    void keepInside(const QMargins& frame);
+    void keepInside(QMargins frame);
 
     std::function<void()> m_closingEnds;
     bool m_placeWhenFramed = false;

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "Image.h"
 
-#include "Bitmap.h"
 #include "Exceptions.h"
 #include "Installation.h"
+#include "private/Bitmap.h"
 
 #include <QAccessibleWidget>
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 
@@ -18,27 +19,14 @@ namespace {
     throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid"));
 }
 
-// The whole file, refused once it passes the bound, so that no file can exhaust memory. A file
-// is read with the length it gives, in one read call; one that gives none (a pipe) in doubling
-// pieces, as QFile sizes its buffer for what is asked.
+// The whole file in one read of the length it gives, refused past the bound so that no file can
+// exhaust memory.
 QByteArray readBounded(QFile& file)
 {
     const qint64 length = file.size();
     if (length > TImage::kMaxFileBytes)
         invalidBitmap();
-    if (length > 0 && !file.isSequential())
-        return file.read(length);
-    constexpr qint64 kLimit = TImage::kMaxFileBytes + 1; // one byte more tells "too long"
-    QByteArray data;
-    for (qint64 wanted = 16 * 1024;;) {
-        const QByteArray piece = file.read(wanted);
-        data += piece;
-        if (data.size() >= kLimit)
-            invalidBitmap();
-        if (piece.size() < wanted)
-            return data;
-        wanted = qMin(data.size(), kLimit - data.size());
-    }
+    return file.read(length);
 }
 
 // Qt's reader decodes into the image it is given when that has the size and format it would
@@ -73,12 +61,11 @@ public:
     }
 };
 
-// TImage declares no meta-object of its own, so Qt asks for it as a QWidget.
 QAccessibleInterface* imageAccessible(const QString& key, QObject* object)
 {
-    if (key != QLatin1String("QWidget"))
+    if (key != QLatin1String(TImage::staticMetaObject.className()))
         return nullptr;
-    auto* image = dynamic_cast<TImage*>(object);
+    auto* image = qobject_cast<TImage*>(object);
     return image ? new ImageAccessible(image) : nullptr;
 }
 
@@ -106,16 +93,14 @@ void TImage::setVisible(bool visible)
 void TImage::loadFromFile(const QString& fileName)
 {
     // The name as given first; the data folder only for a name the working directory does not
-    // hold. A folder does not open as a file.
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && !QFile::exists(fileName)) {
-        const QString inDataFolder = dataFilePath(fileName);
-        if (inDataFolder != fileName) {
-            file.setFileName(inDataFolder);
-            file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-        }
-    }
-    if (!file.isOpen())
+    // hold. Only a regular file is a picture: a folder, a pipe or a device of the name is not,
+    // and a pipe is not even opened, as that would wait for a writer.
+    QFileInfo info(fileName);
+    // Asked as a file first, which looks once and tells whether it exists too.
+    if (!info.isFile() && !info.exists())
+        info.setFile(dataFilePath(fileName));
+    QFile file(info.filePath());
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw EFOpenError(QStringLiteral("Cannot open file ") + fileName);
 
     QByteArray data = readBounded(file);

@@ -7,6 +7,8 @@
 // A picture box: shows its picture at natural size from the top-left corner, neither scaled nor
 // centred, clipped to the box. On a high-density screen the picture is smoothed, not doubled.
 class TImage : public QWidget {
+    Q_OBJECT
+
 public:
     // Far above any picture of ours; a larger file is refused, so it cannot exhaust memory.
     static constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;

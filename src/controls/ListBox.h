@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "ListBoxLines.h"
+#include "private/ListBoxLines.h"
 
 #include <QListView>
 #include <QString>
@@ -17,6 +17,8 @@
 // view takes the lines only once it is first shown, so a list that is never shown costs nothing
 // beyond its lines.
 class TListBox : public QListView {
+    Q_OBJECT
+
 public:
     static constexpr int kCapacity = 10000;
     static constexpr qsizetype kCharacterCapacity = 4 * 1024 * 1024;

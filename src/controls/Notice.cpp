@@ -8,6 +8,8 @@
 namespace {
 
 class Notice : public QWidget {
+    Q_OBJECT
+
 public:
     explicit Notice(QWidget* window) : QWidget(window)
     {
@@ -33,19 +35,18 @@ public:
     }
 };
 
-// Notice declares no meta-object of its own, so Qt asks for it as a QWidget.
 QAccessibleInterface* noticeAccessible(const QString& key, QObject* object)
 {
-    if (key != QLatin1String("QWidget"))
+    if (key != QLatin1String(Notice::staticMetaObject.className()))
         return nullptr;
-    auto* notice = dynamic_cast<Notice*>(object);
+    auto* notice = qobject_cast<Notice*>(object);
     return notice ? new NoticeAccessible(notice) : nullptr;
 }
 
 Notice* noticeOf(QWidget* window)
 {
     for (QObject* child : window->children())
-        if (auto* notice = dynamic_cast<Notice*>(child))
+        if (auto* notice = qobject_cast<Notice*>(child))
             return notice;
     return nullptr;
 }
@@ -71,3 +72,5 @@ void announce(QWidget* window, const QString& text)
     notice->hide();
     notice->show();
 }
+
+#include "Notice.moc"

@@ -7,6 +7,14 @@
 // position always kept within the range. Qt's bar only displays it; an empty bar shows its
 // groove alone.
 class TProgressBar : public QProgressBar {
+    Q_OBJECT
+    // Set by the form description or by code and watched by nothing, so no change signals.
+    // clazy:excludeall=qproperty-without-notify
+    Q_PROPERTY(int min READ min WRITE setMin)
+    Q_PROPERTY(int max READ max WRITE setMax)
+    Q_PROPERTY(int position READ position WRITE setPosition)
+    Q_PROPERTY(int step READ step WRITE setStep)
+
 public:
     explicit TProgressBar(QWidget* parent = nullptr);
 

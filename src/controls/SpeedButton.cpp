@@ -9,6 +9,8 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include <utility>
+
 namespace {
 
 QPixmap withTransparentBackground(QPixmap glyph)
@@ -30,62 +32,71 @@ TSpeedButton::TSpeedButton(QWidget* parent) : QAbstractButton(parent)
 void TSpeedButton::setGlyph(const QPixmap& glyph)
 {
     m_glyphFile.clear();
+    m_glyphUnread = false;
     m_glyph = withTransparentBackground(glyph);
     renewIcon();
+    update();
     updateGeometry();
 }
 
 void TSpeedButton::setGlyph2x(const QPixmap& glyph)
 {
     m_glyph2xFile.clear();
+    m_glyph2xUnread = false;
     m_glyph2x = withTransparentBackground(glyph);
     // Drawn in the place of the plain glyph whatever the file's name told the reader.
     m_glyph2x.setDevicePixelRatio(2);
     renewIcon();
-}
-
-void TSpeedButton::renewIcon()
-{
-    m_icon = QIcon();
-    for (const QPixmap& glyph : {m_glyph, m_glyph2x}) {
-        if (!glyph.isNull())
-            m_icon.addPixmap(glyph);
-    }
     update();
 }
 
 void TSpeedButton::setGlyph(const QString& fileName)
 {
     m_glyphFile = fileName;
-    if (isVisible())
-        readGlyphFiles();
+    m_glyphUnread = true;
+    update();
+    updateGeometry();
 }
 
 void TSpeedButton::setGlyph2x(const QString& fileName)
 {
     m_glyph2xFile = fileName;
-    if (isVisible())
-        readGlyphFiles();
+    m_glyph2xUnread = true;
+    update();
 }
 
 QPixmap TSpeedButton::glyph() const
 {
-    const_cast<TSpeedButton*>(this)->readGlyphFiles();
+    readGlyphFiles();
     return m_glyph;
 }
 
 QPixmap TSpeedButton::glyph2x() const
 {
-    const_cast<TSpeedButton*>(this)->readGlyphFiles();
+    readGlyphFiles();
     return m_glyph2x;
 }
 
-void TSpeedButton::readGlyphFiles()
+void TSpeedButton::readGlyphFiles() const
 {
-    if (!m_glyphFile.isNull())
-        setGlyph(QPixmap(m_glyphFile));
-    if (!m_glyph2xFile.isNull())
-        setGlyph2x(QPixmap(m_glyph2xFile));
+    if (!m_glyphUnread && !m_glyph2xUnread)
+        return;
+    if (std::exchange(m_glyphUnread, false))
+        m_glyph = withTransparentBackground(QPixmap(m_glyphFile));
+    if (std::exchange(m_glyph2xUnread, false)) {
+        m_glyph2x = withTransparentBackground(QPixmap(m_glyph2xFile));
+        m_glyph2x.setDevicePixelRatio(2);
+    }
+    renewIcon();
+}
+
+void TSpeedButton::renewIcon() const
+{
+    m_icon = QIcon();
+    for (const QPixmap& glyph : {m_glyph, m_glyph2x}) {
+        if (!glyph.isNull())
+            m_icon.addPixmap(glyph);
+    }
 }
 
 void TSpeedButton::setKeys(const QStringList& keys)
@@ -110,7 +121,7 @@ void TSpeedButton::setKeys(const QStringList& keys)
 
 QSize TSpeedButton::sizeHint() const
 {
-    const_cast<TSpeedButton*>(this)->readGlyphFiles();
+    readGlyphFiles();
     QStyleOptionButton option;
     option.initFrom(this);
     return style()->sizeFromContents(QStyle::CT_PushButton, &option,

@@ -6,6 +6,14 @@
 // A whole-number spin edit whose value lives in its text. The user may type anything; the text
 // is read when the value is asked for, and pulled into the range when the field loses focus.
 class TCSpinEdit : public QAbstractSpinBox {
+    Q_OBJECT
+    // Set by the form description or by code and watched by nothing, so no change signals.
+    // clazy:excludeall=qproperty-without-notify
+    Q_PROPERTY(int minValue READ minValue WRITE setMinValue)
+    Q_PROPERTY(int maxValue READ maxValue WRITE setMaxValue)
+    Q_PROPERTY(int increment READ increment WRITE setIncrement)
+    Q_PROPERTY(int value READ value WRITE setValue)
+
 public:
     explicit TCSpinEdit(QWidget* parent = nullptr);
 

@@ -10,6 +10,8 @@ class QTimer;
 // A periodic timer whose ticks reach OnTimer on the GUI thread. It is on from construction with
 // a period of 1000 ms, so a window that switches it off in its constructor never sees a tick.
 class TTimer : public QObject {
+    Q_OBJECT
+
 public:
     explicit TTimer(QObject* owner = nullptr);
 

@@ -3,20 +3,20 @@
 
 namespace {
 
-std::function<void(std::exception_ptr)>& escapedExceptionHook()
+std::function<void(const std::exception_ptr&)>& escapedExceptionHook()
 {
-    static std::function<void(std::exception_ptr)> hook;
+    static std::function<void(const std::exception_ptr&)> hook;
     return hook;
 }
 
 } // namespace
 
-void setEscapedExceptionHook(std::function<void(std::exception_ptr)> hook)
+void setEscapedExceptionHook(std::function<void(const std::exception_ptr&)> hook)
 {
     escapedExceptionHook() = std::move(hook);
 }
 
-void handleEscapedException(std::exception_ptr error) noexcept
+void handleEscapedException(const std::exception_ptr& error) noexcept
 {
     if (const auto& hook = escapedExceptionHook())
         hook(error);

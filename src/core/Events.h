@@ -9,8 +9,8 @@
 
 // Where an exception that escaped a handler goes. The application object installs its error
 // handling here while it lives; without it the exception is dropped.
-void setEscapedExceptionHook(std::function<void(std::exception_ptr)> hook);
-void handleEscapedException(std::exception_ptr error) noexcept;
+void setEscapedExceptionHook(std::function<void(const std::exception_ptr&)> hook);
+void handleEscapedException(const std::exception_ptr& error) noexcept;
 
 // Every event reaches its handler through here: an exception must never unwind through Qt's
 // event delivery, so what escapes the handler goes to the application's error handling.

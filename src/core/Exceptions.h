@@ -7,8 +7,9 @@
 #include <exception>
 #include <utility>
 
-// The one exception type that handlers raise and the event guard shows in the error box.
-class Exception : public std::exception {
+// The one exception type that handlers raise and the event guard shows in the error box. The
+// exceptions are copied as any exception is, when thrown and kept, and caught by reference.
+class Exception : public std::exception { // clazy:exclude=copyable-polymorphic
 public:
     explicit Exception(QString message) : m_message(std::move(message)), m_what(m_message.toUtf8())
     {
@@ -23,31 +24,31 @@ private:
 };
 
 // Ends a handler without any box.
-class EAbort : public Exception {
+class EAbort : public Exception { // clazy:exclude=copyable-polymorphic
 public:
     EAbort() : Exception(QString()) {}
 };
 
-class EConvertError : public Exception {
+class EConvertError : public Exception { // clazy:exclude=copyable-polymorphic
     using Exception::Exception;
 };
 
-class EFOpenError : public Exception {
+class EFOpenError : public Exception { // clazy:exclude=copyable-polymorphic
     using Exception::Exception;
 };
 
-class EInvalidGraphic : public Exception {
+class EInvalidGraphic : public Exception { // clazy:exclude=copyable-polymorphic
     using Exception::Exception;
 };
 
-class EOutOfResources : public Exception {
+class EOutOfResources : public Exception { // clazy:exclude=copyable-polymorphic
     using Exception::Exception;
 };
 
-class EStringListError : public Exception {
+class EStringListError : public Exception { // clazy:exclude=copyable-polymorphic
     using Exception::Exception;
 };
 
-class ESocketError : public Exception {
+class ESocketError : public Exception { // clazy:exclude=copyable-polymorphic
     using Exception::Exception;
 };

@@ -12,6 +12,8 @@
 // only sends: bytes a peer sends it are dropped, and only the close or an error is reported.
 // OnError gets the code by reference; a code left non-zero is raised after the handler.
 class TClientSocket : public QObject, private SocketOwner {
+    Q_OBJECT
+
 public:
     explicit TClientSocket(QObject* parent = nullptr);
     ~TClientSocket() override;

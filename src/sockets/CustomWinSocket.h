@@ -20,7 +20,11 @@ class TServerSocket;
 // notification, sendText, receiveText, or a handler that one of them runs). An owner that lets
 // it go (letGo) closes it at once; if a call is on the stack, the last call to leave deletes it
 // from the loop.
+// Made by its owner alone, which holds it and lets it go: no parent object.
+// clazy:excludeall=ctor-missing-parent-argument
 class TCustomWinSocket : public QObject, private SocketPoller::Watcher {
+    Q_OBJECT
+
 public:
     // The most one piece of received text can hold: a peer that floods us is read in pieces no
     // larger than this, so one read never holds the loop up for long.

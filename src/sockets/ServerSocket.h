@@ -19,6 +19,8 @@
 // closed: nothing is shown, and a handler's receiveText ends the handler with the silent
 // EAbort. The listener's own failures (bind, listen) still raise to whoever activates it.
 class TServerSocket : public QObject, private SocketOwner, private SocketPoller::Watcher {
+    Q_OBJECT
+
 public:
     explicit TServerSocket(QObject* parent = nullptr);
     ~TServerSocket() override;

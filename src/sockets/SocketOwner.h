@@ -22,5 +22,7 @@ class SocketOwner {
     virtual void connectionReadable(TCustomWinSocket& connection) = 0;
 
 protected:
+    SocketOwner() = default;
+    Q_DISABLE_COPY_MOVE(SocketOwner)
     ~SocketOwner() = default;
 };

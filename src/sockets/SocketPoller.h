@@ -11,7 +11,11 @@
 // so that a turn of the event loop costs by activity, not by the number of connections: the
 // loop itself polls only the epoll descriptor. Level-triggered, as a QSocketNotifier is: what a
 // handler leaves unread is reported again on the next turn.
-class SocketPoller : public QObject {
+// The application's one poller has no parent: it outlives every socket and lives as long as the
+// application object.
+class SocketPoller : public QObject { // clazy:exclude=ctor-missing-parent-argument
+    Q_OBJECT
+
 public:
     // Told that its descriptor is ready; runs on the GUI thread from the event loop.
     class Watcher {
@@ -19,6 +23,8 @@ public:
         virtual void socketReady(bool readable, bool writable) = 0;
 
     protected:
+        Watcher() = default;
+        Q_DISABLE_COPY_MOVE(Watcher)
         ~Watcher() = default;
     };
 

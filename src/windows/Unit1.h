@@ -15,6 +15,8 @@ class TForm1;
 
 // The single-player window: one match against the computer at a time.
 class TForm1 : public TForm {
+    Q_OBJECT
+
 public:
     explicit TForm1(QWidget* Owner = nullptr);
     ~TForm1() override;

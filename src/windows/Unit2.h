@@ -11,6 +11,8 @@ class TForm2;
 
 // The start menu, and the application's main window.
 class TForm2 : public TForm {
+    Q_OBJECT
+
 public:
     explicit TForm2(QWidget* Owner = nullptr);
     ~TForm2() override;

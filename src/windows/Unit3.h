@@ -14,6 +14,8 @@ class TForm3;
 // The window for a match between two machines: so far a chat and a start invitation over TCP.
 // Nothing shows it, but its listener takes text from peers from start-up to exit.
 class TForm3 : public TForm {
+    Q_OBJECT
+
 public:
     explicit TForm3(QWidget* Owner = nullptr);
     ~TForm3() override;

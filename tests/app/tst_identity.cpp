@@ -13,7 +13,7 @@ class TestIdentity : public QObject {
 private slots:
     void initTestCase() { setApplicationIdentity(); }
 
-    // The window icon every window shows: compiled in as pixels, it is the picture of
+    // The window icon every window shows: the icon theme's 32 x 32 picture, it is the picture of
     // Tralikon.ico pixel for pixel, transparent where the icon's mask is.
     void setsTheApplicationIcon()
     {

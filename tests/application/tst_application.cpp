@@ -27,6 +27,8 @@ int constructed = 0;
 QList<int> destructionOrder;
 
 class CountedForm : public TForm {
+    Q_OBJECT
+
 public:
     CountedForm() : m_id(++constructed) {}
     ~CountedForm() override { destructionOrder.append(m_id); }
@@ -36,6 +38,8 @@ private:
 };
 
 class FailingForm : public TForm {
+    Q_OBJECT
+
 public:
     FailingForm()
     {

@@ -92,6 +92,8 @@ constexpr QKeyCombination kThrowKeys[] = {Qt::Key_K,
 // does: the verdict question from inside the click, or the error box of the exception that
 // escapes it. Closing it asks as the game windows do.
 class ThrowWindow : public TForm {
+    Q_OBJECT
+
 public:
     explicit ThrowWindow(bool errorBox)
     {

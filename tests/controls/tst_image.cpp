@@ -3,6 +3,7 @@
 
 #include "Exceptions.h"
 #include "Image.h"
+#include "Installation.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -104,6 +107,8 @@ private slots:
 
     void loadsBitmapFromWorkingDirectory();
     void missingFileRaisesOpenErrorAndKeepsPicture();
+    void notARegularFileIsRefusedAsAFolderIs_data();
+    void notARegularFileIsRefusedAsAFolderIs();
     void invalidContentRaisesAndKeepsPicture_data();
     void invalidContentRaisesAndKeepsPicture();
     void picturesAreTheReadersOwn_data();
@@ -172,6 +177,40 @@ void TestImage::missingFileRaisesOpenErrorAndKeepsPicture()
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Nozyce.bmp")));
     QCOMPARE(raised<EFOpenError>([&] { image.loadFromFile(QStringLiteral("Nozyce.bmp")); }),
              QStringLiteral("Cannot open file Nozyce.bmp"));
+    QCOMPARE(QColor(image.picture().pixel(0, 0)), QColor(0, 200, 0));
+}
+
+void TestImage::notARegularFileIsRefusedAsAFolderIs_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("pipe") << QStringLiteral("pipe");
+    QTest::newRow("device") << QStringLiteral("device");
+}
+
+// A pipe would hold the game up until something wrote to it, and a device such as /dev/zero
+// gives no length; both are refused unread, with the error a folder of the name gives, and the
+// data folder is not tried for a name the working directory holds.
+void TestImage::notARegularFileIsRefusedAsAFolderIs()
+{
+    QFETCH(QString, kind);
+    write(QStringLiteral("Papier.bmp"), bitmap(8, 8, qRgb(0, 200, 0)));
+    TImage image;
+    image.loadFromFile(QStringLiteral("Papier.bmp"));
+
+    const QString name = QStringLiteral("Kamien.bmp");
+    QTemporaryDir dataFolder;
+    QFile picture(dataFolder.filePath(name));
+    QVERIFY(picture.open(QIODevice::WriteOnly));
+    picture.write(bitmap(8, 8, qRgb(255, 0, 0)));
+    picture.close();
+    setDataFolder(dataFolder.path());
+    const auto noDataFolder = qScopeGuard([] { setDataFolder(QString()); });
+    if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(m_dir->filePath(name)).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), m_dir->filePath(name)));
+    QCOMPARE(raised<EFOpenError>([&] { image.loadFromFile(name); }),
+             QStringLiteral("Cannot open file Kamien.bmp"));
     QCOMPARE(QColor(image.picture().pixel(0, 0)), QColor(0, 200, 0));
 }
 

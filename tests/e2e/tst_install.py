@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
 """The installed game, staged with DESTDIR under a prefix chosen at install time: the desktop's
 own tools accept its entry, metainfo and manual page, the binary carries no RUNPATH, the command
-line answers without a display, and started from an empty folder it shows the computer's
-picture and plays a game to its verdict without an error box."""
+line answers without a display and hands Qt its own options, and started from an empty folder it
+shows the computer's picture and plays a game to its verdict without an error box."""
 import os
 import shutil
 import struct
@@ -90,8 +90,14 @@ try:
         assert out in result.stdout, (arguments, result.stdout)
         assert len(result.stderr.splitlines()) == err_lines, (arguments, result.stderr)
 
-    game = subprocess.Popen([binary], cwd=empty)
+    # Qt's own options reach Qt: -title names the first window shown, the start menu, which closes
+    # with no question.
     screen = Screen()
+    game = subprocess.Popen([binary, "-title", "Tralikon-title"], cwd=empty)
+    screen.close(screen.wait_for("Tralikon-title"))
+    assert game.wait(timeout=20) == 0
+
+    game = subprocess.Popen([binary], cwd=empty)
     menu = screen.wait_for("Form2")
     screen.click(menu, 92, 164)  # SinglePlayer
     window = screen.wait_for("Tralikon")

@@ -10,6 +10,8 @@
 // role Notification that became showing, for each of which a screen reader's bridge sends
 // "showing". (Offscreen there is no bridge to send it.)
 class Notices : public QObject {
+    Q_OBJECT
+
 public:
     Notices() { QCoreApplication::instance()->installEventFilter(this); }
 
