@@ -123,7 +123,7 @@ try:
     asked = time.monotonic()
     speech.said(f"{QUESTIONS[verdict]} Czy chcesz rozpocząc nową grę ?")
     speech.said("Tak push button")
-    # A box takes keys once it has settled, as a player who heard it out would find.
+    # Answered once the window manager has settled the box, as a player who heard it out would.
     time.sleep(max(0.0, asked + BOX_SETTLES - time.monotonic()))
     screen.key("Tab")
     speech.said("Nie push button")

@@ -8,7 +8,8 @@ import time
 from Xlib import X, XK, display, protocol
 from Xlib.ext import xtest
 
-# A box takes no key in its first half second: keys typed ahead for the window behind.
+# Time for the window manager to map and focus a box before keys go to it, as a player who
+# reads it first would leave; the game itself takes a box's keys at once.
 BOX_SETTLES = 0.6
 
 
