@@ -360,7 +360,9 @@ void TestImage::picturesAreTheReadersOwn_data()
     // The last pixel ends the file, 12 bytes of masks after the header.
     QTest::newRow("16-bit, colour masks") << masks16 << true;
     QTest::newRow("32-bit, colour masks") << masks32 << true;
-    QTest::newRow("32-bit, colour masks, rows one byte short") << masks32.chopped(1) << false;
+    // The reader starts after the masks even where the offset points before them.
+    QTest::newRow("32-bit, colour masks, offset inside the headers, rows one byte short")
+        << withOffset(masks32, 54).chopped(1) << false;
     QTest::newRow("8-bit with colour table") << saved(indexed) << true;
     QTest::newRow("24-bit, larger header") << withLargerHeader(plainBitmap(24, 3, 2), 0) << true;
     QTest::newRow("32-bit, larger header with alpha mask")

@@ -82,11 +82,6 @@ void TestText::everyByteDecodes()
         characters += fromWindows1250(every.mid(byte, 1));
     QCOMPARE(characters.size(), 256);
     QCOMPARE(fromWindows1250(every), characters);
-    QCOMPARE(characters.at(0x41), QChar(u'A'));
-    QCOMPARE(characters.at(0x81), QChar(0x0081));
-    QCOMPARE(characters.at(0xFF), QChar(0x02D9));
-    QCOMPARE(fromWindows1250(QByteArray::fromHex("A5B9C6E6CAEAA3B3D1F1D3F38C9C8F9FAFBF")),
-             QStringLiteral("ĄąĆćĘęŁłŃńÓóŚśŹźŻż"));
 
     QStringDecoder reference("windows-1250", QStringDecoder::Flag::Stateless);
     QVERIFY(reference.isValid());
@@ -100,7 +95,13 @@ void TestText::everyByteDecodes()
                                .arg(theirs.isEmpty() ? 0 : theirs.at(0).unicode(), 4, 16,
                                     QChar(u'0'));
     }
-    QCOMPARE(differences, QStringList());
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QStringLiteral("; "))));
+
+    QCOMPARE(characters.at(0x41), QChar(u'A'));
+    QCOMPARE(characters.at(0x81), QChar(0x0081));
+    QCOMPARE(characters.at(0xFF), QChar(0x02D9));
+    QCOMPARE(fromWindows1250(QByteArray::fromHex("A5B9C6E6CAEAA3B3D1F1D3F38C9C8F9FAFBF")),
+             QStringLiteral("ĄąĆćĘęŁłŃńÓóŚśŹźŻż"));
 }
 
 QTEST_MAIN(TestText)
