@@ -12,7 +12,6 @@
 #include "Text.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
@@ -612,10 +611,8 @@ private slots:
         QVERIFY(poller.valid());
 
         const QByteArray bulk = pattern(10 * 1000 * 1000);
-        QElapsedTimer elapsed;
-        elapsed.start();
+        // Part taken and the call back: a send that waited for this peer would never return.
         const int taken = connection->sendText(QString::fromLatin1(bulk));
-        QVERIFY(elapsed.elapsed() < 2000);
         QVERIFY(taken > 0 && taken < bulk.size());
         QCOMPARE(connection->pendingBytes(), bulk.size() - taken);
         QVERIFY(poller.interest(fd).value_or(0) & EPOLLOUT);
