@@ -11,7 +11,7 @@
 // later as OnConnect or OnError. The connection object lives as long as the component. A client
 // only sends: bytes a peer sends it are dropped, and only the close or an error is reported.
 // OnError gets the code by reference; a code left non-zero is raised after the handler.
-class TClientSocket : public QObject, private SocketOwner {
+class TClientSocket : public QObject, private ClientSocketOwner {
     Q_OBJECT
 
 public:

@@ -40,10 +40,11 @@ TCustomWinSocket::Busy::~Busy()
         m_socket->deleteLater();
 }
 
-TCustomWinSocket::TCustomWinSocket(SocketOwner* owner) : m_owner(owner) {}
+TCustomWinSocket::TCustomWinSocket(ClientSocketOwner* owner) : m_owner(owner), m_client(owner) {}
 
 TCustomWinSocket::TCustomWinSocket(SocketOwner* owner, int fd, const QString& remoteAddress)
-    : m_owner(owner), m_state(State::Connected), m_fd(fd), m_remoteAddress(remoteAddress)
+    : m_owner(owner), m_client(nullptr), m_state(State::Connected), m_fd(fd),
+      m_remoteAddress(remoteAddress)
 {
     if (!updateInterest())
         close();
@@ -73,6 +74,7 @@ bool TCustomWinSocket::connected() const
 void TCustomWinSocket::letGo(Disposal disposal)
 {
     m_owner = nullptr;
+    m_client = nullptr;
     close();
     if (m_busy > 0)
         return; // the last call to leave deletes it
@@ -317,25 +319,34 @@ void TCustomWinSocket::finishConnect()
             errno == ENOTCONN)
             return; // not settled yet
     }
-    if (error == EINPROGRESS || error == EALREADY || !m_owner)
+    // Only a client's connection connects.
+    if (error == EINPROGRESS || error == EALREADY || !m_client)
         return;
 
     if (error != 0) {
         enter(State::Opened);
-        const int code = m_owner->connectionFailed(*this, TErrorEvent::eeConnect, error);
+        const int code = m_client->connectionFailed(*this, TErrorEvent::eeConnect, error);
         if (code != 0)
             raiseAsyncError(code);
         return;
     }
     enter(State::Connected);
-    m_owner->connectionUp(*this);
+    m_client->connectionUp(*this);
+}
+
+int TCustomWinSocket::reportFailure(TErrorEvent event, int code)
+{
+    if (m_client)
+        return m_client->connectionFailed(*this, event, code);
+    // An owner that hears of no failures takes one as a close, and nothing is raised.
+    m_owner->connectionClosed(*this);
+    return 0;
 }
 
 void TCustomWinSocket::connectionFailed(int error)
 {
     silence();
-    const int code =
-        m_owner ? m_owner->connectionFailed(*this, TErrorEvent::eeDisconnect, error) : error;
+    const int code = m_owner ? reportFailure(TErrorEvent::eeDisconnect, error) : error;
     if (code != 0)
         raiseAsyncError(code);
 }
@@ -345,7 +356,7 @@ void TCustomWinSocket::transferFailed(TErrorEvent event, int error, const char* 
     silence();
     int code = error;
     if (m_owner)
-        code = m_owner->connectionFailed(*this, event, error);
+        code = reportFailure(event, error);
     else
         close();
     if (code != 0)

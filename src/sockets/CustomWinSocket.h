@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+class ClientSocketOwner;
 class SocketOwner;
 class TClientSocket;
 class TServerSocket;
@@ -93,7 +94,7 @@ private:
     // What the owners ask.
 
     // A client's connection, not open yet.
-    explicit TCustomWinSocket(SocketOwner* owner);
+    explicit TCustomWinSocket(ClientSocketOwner* owner);
     // An accepted connection, connected and reporting arriving bytes; closed at once (handle
     // -1) when its readiness cannot be watched.
     TCustomWinSocket(SocketOwner* owner, int fd, const QString& remoteAddress);
@@ -126,11 +127,14 @@ private:
     void silence();
     // An error that the connection itself reports (a reset, for instance).
     void connectionFailed(int code);
+    // Tells the owner of a failure: returns the code to raise, 0 for none.
+    int reportFailure(TErrorEvent event, int code);
     // A send or receive error: reported, the connection closed, then raised naming the call.
     void transferFailed(TErrorEvent event, int code, const char* api);
     [[noreturn]] void receiveFailed(int code, const char* api);
 
-    SocketOwner* m_owner; // none once it has let the connection go
+    SocketOwner* m_owner;        // none once it has let the connection go
+    ClientSocketOwner* m_client; // the same owner where it is a client, else none
     State m_state = State::Closed;
     int m_fd = -1;
     unsigned m_openings = 0; // tells a readiness report of an earlier socket from this one's

@@ -125,21 +125,9 @@ void TServerSocket::release(TCustomWinSocket& connection)
     connection.letGo(TCustomWinSocket::Disposal::Later);
 }
 
-void TServerSocket::connectionUp(TCustomWinSocket&)
-{
-    // Accepted connections are connected from the start.
-}
-
 void TServerSocket::connectionClosed(TCustomWinSocket& connection)
 {
     release(connection);
-}
-
-int TServerSocket::connectionFailed(TCustomWinSocket& connection, TErrorEvent, int)
-{
-    // A stranger's failure is closed quietly: nothing to raise.
-    release(connection);
-    return 0;
 }
 
 void TServerSocket::connectionReadable(TCustomWinSocket& connection)

@@ -40,9 +40,8 @@ public:
     TSocketNotifyEvent OnClientRead;
 
 private:
-    void connectionUp(TCustomWinSocket& connection) override;
+    // A failure on an accepted connection reaches the listener as its close.
     void connectionClosed(TCustomWinSocket& connection) override;
-    int connectionFailed(TCustomWinSocket& connection, TErrorEvent event, int code) override;
     void connectionReadable(TCustomWinSocket& connection) override;
     void socketReady(bool readable, bool writable) override;
 

@@ -303,6 +303,20 @@ void TestImage::picturesAreTheReadersOwn_data()
         setField<quint32>(bytes, 14, 108);
         return bytes;
     };
+    // Colour masks (compression 3) after the plain header: 12 bytes more before the pixels.
+    const auto withMasks = [](QByteArray bytes, quint32 red, quint32 green, quint32 blue) {
+        QByteArray masks(12, '\0');
+        setField<quint32>(masks, 0, red);
+        setField<quint32>(masks, 4, green);
+        setField<quint32>(masks, 8, blue);
+        bytes.insert(54, masks);
+        setField<quint32>(bytes, 2, quint32(bytes.size()));
+        setField<quint32>(bytes, 10, 66);
+        setField<quint32>(bytes, 30, 3);
+        return bytes;
+    };
+    const QByteArray masks16 = withMasks(plainBitmap(16, 3, 2), 0xf800, 0x07e0, 0x001f);
+    const QByteArray masks32 = withMasks(plainBitmap(32, 3, 2), 0xff0000, 0xff00, 0xff);
     QImage indexed(5, 3, QImage::Format_Indexed8);
     indexed.setColorCount(20);
     for (int i = 0; i < 20; ++i)
@@ -343,6 +357,12 @@ void TestImage::picturesAreTheReadersOwn_data()
         << withField(plainBitmap(24, 3, 2), 22, 0x80000000u) << false;
     QTest::newRow("two planes") << planes << false;
     QTest::newRow("16-bit") << plainBitmap(16, 3, 2) << true;
+    // The last pixel ends the file, 12 bytes of masks after the header.
+    QTest::newRow("16-bit, colour masks") << masks16 << true;
+    QTest::newRow("32-bit, colour masks") << masks32 << true;
+    // The reader starts after the masks even where the offset points before them.
+    QTest::newRow("32-bit, colour masks, offset inside the headers, rows one byte short")
+        << withOffset(masks32, 54).chopped(1) << false;
     QTest::newRow("8-bit with colour table") << saved(indexed) << true;
     QTest::newRow("24-bit, larger header") << withLargerHeader(plainBitmap(24, 3, 2), 0) << true;
     QTest::newRow("32-bit, larger header with alpha mask")

@@ -4,6 +4,7 @@
 #include "Exceptions.h"
 #include "Text.h"
 
+#include <QStringDecoder>
 #include <QtTest>
 
 class TestText : public QObject {
@@ -68,8 +69,9 @@ void TestText::windows1250RoundTrip()
     QCOMPARE(fromWindows1250(bytes), invitation);
 }
 
-// Each byte is one character, whatever stands around it. The code page's own letters and an
-// undefined byte are pinned, so that both ways cannot go wrong together.
+// Each byte is one character, whatever stands around it, and the code page's: every byte of our
+// table against the system's own converter, and back through it. The Polish letters and an
+// undefined byte are pinned too, so that the table and the converter cannot go wrong together.
 void TestText::everyByteDecodes()
 {
     QByteArray every(256, Qt::Uninitialized);
@@ -79,12 +81,27 @@ void TestText::everyByteDecodes()
     for (int byte = 0; byte < 256; ++byte)
         characters += fromWindows1250(every.mid(byte, 1));
     QCOMPARE(characters.size(), 256);
+    QCOMPARE(fromWindows1250(every), characters);
+
+    QStringDecoder reference("windows-1250", QStringDecoder::Flag::Stateless);
+    QVERIFY(reference.isValid());
+    QStringList differences;
+    for (int byte = 0; byte < 256; ++byte) {
+        const QString theirs = reference(every.mid(byte, 1));
+        if (theirs != characters.mid(byte, 1) || toWindows1250(theirs) != every.mid(byte, 1))
+            differences << QStringLiteral("%1: ours U+%2, the converter's U+%3")
+                               .arg(byte, 2, 16, QChar(u'0'))
+                               .arg(characters.at(byte).unicode(), 4, 16, QChar(u'0'))
+                               .arg(theirs.isEmpty() ? 0 : theirs.at(0).unicode(), 4, 16,
+                                    QChar(u'0'));
+    }
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QStringLiteral("; "))));
+
     QCOMPARE(characters.at(0x41), QChar(u'A'));
     QCOMPARE(characters.at(0x81), QChar(0x0081));
-    QCOMPARE(characters.at(0x9C), QChar(u'ś'));
-    QCOMPARE(characters.at(0xB9), QChar(u'ą'));
     QCOMPARE(characters.at(0xFF), QChar(0x02D9));
-    QCOMPARE(fromWindows1250(every), characters);
+    QCOMPARE(fromWindows1250(QByteArray::fromHex("A5B9C6E6CAEAA3B3D1F1D3F38C9C8F9FAFBF")),
+             QStringLiteral("ĄąĆćĘęŁłŃńÓóŚśŹźŻż"));
 }
 
 QTEST_MAIN(TestText)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The socket components against raw POSIX peers on loopback: bytes both ways, the connection's
 // life and its errors, and peers that misbehave. Every port is chosen by the operating system.
+#include "Epoll.h"
 #include "Loopback.h"
 #include "Raised.h"
 #include "ScriptedApplication.h"
@@ -11,7 +12,6 @@
 #include "Text.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -128,6 +129,25 @@ QByteArray pattern(qsizetype size)
     QByteArray bytes(size, Qt::Uninitialized);
     for (qsizetype i = 0; i < size; ++i)
         bytes[i] = char('a' + i % 26);
+    return bytes;
+}
+
+// Reads what has reached `peer` without running the loop, until `sender` could take more: the
+// sender's own queue has not moved meanwhile.
+QByteArray drainUntilWritable(int peer, int sender)
+{
+    QByteArray bytes;
+    static char buffer[256 * 1024];
+    const QDeadlineTimer deadline(kWait);
+    while (!deadline.hasExpired()) {
+        pollfd entries[2] = {{sender, POLLOUT, 0}, {peer, POLLIN, 0}};
+        ::poll(entries, 2, 100);
+        if (entries[0].revents & POLLOUT)
+            break;
+        const ssize_t n = ::recv(peer, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0)
+            bytes.append(buffer, n);
+    }
     return bytes;
 }
 
@@ -317,12 +337,20 @@ private slots:
         link.activate();
         Fd accepted(link.accept());
         QTRY_COMPARE(link.log.events.size(), 2);
+        const int fd = link.client.socket()->socketHandle();
+        const EpollView poller = EpollView::watching(fd);
+        QVERIFY(poller.valid());
 
         reset(accepted.release());
         QTRY_COMPARE(m_app->boxes.shown.size(), 1);
         QCOMPARE(m_app->boxes.shown[0].text, QStringLiteral("Asynchronous socket error 104."));
         QCOMPARE(m_app->boxes.shown[0].flags, MB_OK | MB_ICONERROR);
         QCOMPARE(link.log.events, (QStringList{"connecting", "connect", "error 4 104"}));
+        // Open until the deactivation, but the loop sleeps: the poller holds nothing of it, as
+        // even an empty interest would go on reporting the hang-up.
+        QCOMPARE(link.client.socket()->socketHandle(), fd);
+        QVERIFY(!poller.interest(fd));
+        QVERIFY(!poller.ready());
 
         link.client.setActive(false);
         QCOMPARE(link.log.events.last(), QStringLiteral("disconnect"));
@@ -570,27 +598,40 @@ private slots:
     }
 
     // A peer that does not read: sendText returns at once with what the first send took, the
-    // rest waits in order, and all of it arrives once the peer reads.
+    // rest waits in order, and text sent later goes behind it even when the socket has room
+    // again before the loop has sent the rest. All of it arrives once the peer reads; then the
+    // connection stops asking to write, so the loop sleeps again.
     void peerThatNeverReadsLosesNothing()
     {
         ConnectedClient link;
         TCustomWinSocket* connection = link.client.socket();
         QTRY_VERIFY(connection->connected());
+        const int fd = connection->socketHandle();
+        const EpollView poller = EpollView::watching(fd);
+        QVERIFY(poller.valid());
 
         const QByteArray bulk = pattern(10 * 1000 * 1000);
-        QElapsedTimer elapsed;
-        elapsed.start();
+        // Part taken and the call back: a send that waited for this peer would never return.
         const int taken = connection->sendText(QString::fromLatin1(bulk));
-        QVERIFY(elapsed.elapsed() < 2000);
         QVERIFY(taken > 0 && taken < bulk.size());
         QCOMPARE(connection->pendingBytes(), bulk.size() - taken);
+        QVERIFY(poller.interest(fd).value_or(0) & EPOLLOUT);
+
+        QByteArray received = drainUntilWritable(link.peer.fd, fd);
+        pollfd room{fd, POLLOUT, 0};
+        QCOMPARE(::poll(&room, 1, 0), 1);
+        QVERIFY(received.size() <= taken);
+        QCOMPARE(connection->pendingBytes(), bulk.size() - taken);
         QCOMPARE(connection->sendText(QStringLiteral(" i koniec")), 0); // queued behind
+        QCOMPARE(connection->pendingBytes(), bulk.size() - taken + 9);
 
         const QByteArray expected = bulk + " i koniec";
-        const QByteArray received = readWithin(link.peer.fd, expected.size(), 20000);
+        received += readWithin(link.peer.fd, expected.size() - received.size(), 20000);
         QCOMPARE(received.size(), expected.size());
         QVERIFY(received == expected);
         QTRY_COMPARE(connection->pendingBytes(), 0);
+        QCOMPARE(poller.interest(fd).value_or(0), quint32(EPOLLIN));
+        QVERIFY(!poller.ready());
         QCOMPARE(link.log.events, (QStringList{"connecting", "connect"}));
         QVERIFY(m_app->boxes.shown.isEmpty());
     }

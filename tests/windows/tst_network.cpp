@@ -16,9 +16,14 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <sys/resource.h>
+#include <sys/socket.h>
+
 #include <optional>
+#include <vector>
 
 class TestNetwork : public QObject {
     Q_OBJECT
@@ -165,6 +170,30 @@ private slots:
         QVERIFY(m_app->boxes.shown.isEmpty());
     }
 
+    // "Wyslij" puts the line in the list before it sends, so a send that fails leaves it there;
+    // the failure shows its box, gives "Połącz" back and leaves the text in the edit.
+    void sendErrorLeavesTheLine()
+    {
+        quint16 port = 0;
+        Fd peer(listenOnLoopback(&port));
+        connectTo(QStringLiteral("127.0.0.1"), QString::number(port));
+        Fd chatLine(acceptWithin(peer.fd));
+        QVERIFY(chatLine.fd >= 0);
+        QTRY_VERIFY(Form3->ClientSocket1->socket()->connected());
+        m_app->boxes.shown.clear(); // the listener's bind box: the peer holds the port
+        // Our end can no longer send, so the next send fails (EPIPE).
+        QCOMPARE(::shutdown(Form3->ClientSocket1->socket()->socketHandle(), SHUT_WR), 0);
+
+        edit("Edit3")->setText(QStringLiteral("Cześć"));
+        button("Button2")->click();
+        QCOMPARE(lines(), QStringList{QStringLiteral("ty: Cześć")});
+        QCOMPARE(boxTexts(), QStringList{QStringLiteral(
+                                 "Windows socket error: Broken pipe (32), on API 'send'")});
+        QCOMPARE(edit("Edit3")->text(), QStringLiteral("Cześć"));
+        QVERIFY(button("Button1")->isEnabled());
+        QVERIFY(!Form3->ClientSocket1->isActive());
+    }
+
     void startWithoutConnection_data()
     {
         QTest::addColumn<int>("games");
@@ -297,6 +326,41 @@ private slots:
         chatLine.reset();
         QTRY_VERIFY(button("Button1")->isEnabled());
         QCOMPARE(m_app->boxes.shown.size(), 1);
+    }
+
+    // Every "Połącz" closes what the listener had accepted and gives their room back: press
+    // after press, the listener still keeps as many peers as its cap allows. Guards against a
+    // count that only grows, so that after a few presses every new peer is closed at once.
+    void connectGivesTheListenersRoomBack()
+    {
+        rlimit saved{};
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &saved) == 0);
+        const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &saved); });
+        rlimit low = saved;
+        low.rlim_cur = 130; // room for two accepted connections
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &low) == 0);
+
+        // Nothing listens on the port pressed for, so each press ends in two refusals; the
+        // listener moves there.
+        const QStringList ports{QStringLiteral("4445"), QStringLiteral("4444"),
+                                QStringLiteral("4445")};
+        for (qsizetype press = 0; press < ports.size(); ++press) {
+            const quint16 listening = Form3->ServerSocket1->localPort();
+            std::vector<Fd> peers;
+            for (int i = 0; i < 3; ++i)
+                peers.emplace_back(connectToLoopback(listening));
+            QVERIFY2(seesCloseWithin(peers[2].fd), "the third peer is past the cap");
+            QTRY_COMPARE(Form3->ServerSocket1->activeConnections(), 2);
+
+            connectTo(QStringLiteral("127.0.0.1"), ports[press]);
+            QCOMPARE(Form3->ServerSocket1->activeConnections(), 0);
+            QVERIFY(seesCloseWithin(peers[0].fd));
+            QVERIFY(seesCloseWithin(peers[1].fd));
+            QTRY_COMPARE(m_app->boxes.shown.size(), 2 * (press + 1));
+            QVERIFY(button("Button1")->isEnabled());
+        }
+        QCOMPARE(boxTexts().count(QStringLiteral("Asynchronous socket error 111.")),
+                 2 * ports.size());
     }
 
     // Closing the network window asks the same question as the single-player window.

@@ -10,11 +10,14 @@
 #include "SpeedButton.h"
 #include "SpinEdit.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <memory>
 
@@ -60,6 +63,18 @@ private:
     TProgressBar* computerBar() const { return w->control<TProgressBar>("ProgressBar2"); }
 
     void setMatchLength(int n) { spinEdit()->setValue(n); }
+
+    QTimer* pendingTick() const
+    {
+        return Form1->Timer1->findChild<QTimer*>(QStringLiteral("tick"));
+    }
+    // Lets the pending tick run down to `ms` without running the loop, so it cannot come.
+    void runDownTo(int ms) const
+    {
+        const QDeadlineTimer deadline(5000);
+        while (pendingTick()->remainingTime() > ms && !deadline.hasExpired())
+            QThread::usleep(500);
+    }
 
     // "START" and the pause's tick, without waiting the pause out.
     void startMatch()
@@ -331,8 +346,12 @@ private slots:
     {
         setMatchLength(2);
         start()->click();
+        runDownTo(700);
+        const int remaining = pendingTick()->remainingTime();
+        QVERIFY(remaining >= 0 && remaining <= 700);
         start()->click(); // during the pause: the timer keeps its tick, nothing else changes
         QVERIFY(Form1->Timer1->isEnabled());
+        QVERIFY2(pendingTick()->remainingTime() <= remaining, "the pause started again");
         QVERIFY(!throwButtonsEnabled());
         QCOMPARE(playerBar()->max(), 20);
 
