@@ -61,10 +61,11 @@ void TestProperties::formValuesReachTheSetters()
     QCOMPARE(spin.property("value").toInt(), 50);
     QCOMPARE(spin.increment(), 5);
 
-    TLabel label;
-    label.resize(1, 1);
-    QVERIFY(label.setProperty("text", QStringLiteral("Wynik komputera: 50")));
-    QCOMPARE(label.size(), label.sizeHint());
+    QWidget labelled;
+    auto* label = new TLabel(&labelled);
+    labelled.show();
+    QVERIFY(label->setProperty("text", QStringLiteral("Wynik komputera: 50")));
+    QTRY_COMPARE(label->size(), label->sizeHint());
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("glyph.bmp"));
