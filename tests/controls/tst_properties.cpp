@@ -73,11 +73,11 @@ void TestProperties::formValuesReachTheSetters()
     picture.fill(Qt::red);
     QVERIFY(picture.save(file, "BMP"));
     TSpeedButton button;
-    QVERIFY(button.setProperty("glyph", file));
-    QVERIFY(button.setProperty("glyph2x", file));
+    QVERIFY(button.setProperty("glyphFile", file));
+    QVERIFY(button.setProperty("glyph2xFile", file));
     QVERIFY(button.setProperty("keys", QStringList{QStringLiteral("K")}));
     QCOMPARE(button.glyph().size(), QSize(21, 21));
-    QCOMPARE(button.property("glyph").toString(), file);
+    QCOMPARE(button.property("glyphFile").toString(), file);
     QCOMPARE(button.keys(), QStringList{QStringLiteral("K")});
 
     TForm form;
