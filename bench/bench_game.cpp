@@ -89,7 +89,8 @@ private:
     static QIcon glyphIcon(const QObject& button)
     {
         QIcon icon;
-        for (const auto& [property, ratio] : {std::pair("glyph", 1), std::pair("glyph2x", 2)}) {
+        for (const auto& [property, ratio] :
+             {std::pair("glyphFile", 1), std::pair("glyph2xFile", 2)}) {
             QPixmap glyph(button.property(property).toString());
             // The bottom-left colour lets the face show through.
             glyph.setMask(glyph.createMaskFromColor(glyph.toImage().pixel(0, glyph.height() - 1)));

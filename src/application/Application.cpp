@@ -28,11 +28,9 @@ constexpr int kMaxNestedErrorBoxes = 8;
 QString defaultTitle()
 {
     QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    // The extension follows the last dot; a leading dot marks a hidden file here, not an
-    // extension, and would leave no title.
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot > 0)
-        name.truncate(dot);
+    // Everything from the first dot on goes. Leading dots mark a hidden file, not an extension:
+    // they are skipped, so ".Tralikon" is titled "Tralikon" and not left without a title.
+    name = name.section(u'.', 0, 0, QString::SectionSkipEmpty);
     if (name.size() > 1)
         name = name.left(1) + name.mid(1).toLower();
     return name;

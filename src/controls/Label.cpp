@@ -1,8 +1,34 @@
 // SPDX-License-Identifier: MIT
 #include "Label.h"
 
-void TLabel::setText(const QString& text)
+#include <QEvent>
+
+TLabel::TLabel(QWidget* parent) : QLabel(parent)
 {
-    QLabel::setText(text);
-    adjustSize();
+    if (parent)
+        parent->installEventFilter(this);
+}
+
+bool TLabel::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ParentAboutToChange:
+        if (parentWidget())
+            parentWidget()->removeEventFilter(this);
+        break;
+    case QEvent::ParentChange:
+        if (parentWidget())
+            parentWidget()->installEventFilter(this);
+        break;
+    default:
+        break;
+    }
+    return QLabel::event(event);
+}
+
+bool TLabel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest)
+        adjustSize();
+    return QLabel::eventFilter(watched, event);
 }

@@ -3,15 +3,18 @@
 
 #include <QLabel>
 
-// A label that sizes itself to its text, so a longer caption is never clipped.
+// A label that sizes itself to its text, so a longer caption is never clipped. QLabel::setText
+// is not virtual and a QLabel signals no change of its text, so the label sizes itself where Qt
+// says its size hint changed: the layout request Qt posts to its parent, ahead of the repaint,
+// when the text or the font changes and when the label is shown. So it sizes whether its text
+// is set through a QLabel, by name or by the form description.
 class TLabel : public QLabel {
     Q_OBJECT
-    // Set by the form description or by code and watched by nothing, so no change signals.
-    // clazy:excludeall=qproperty-without-notify
-    Q_PROPERTY(QString text READ text WRITE setText)
 
 public:
-    using QLabel::QLabel;
+    explicit TLabel(QWidget* parent = nullptr);
 
-    void setText(const QString& text);
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };

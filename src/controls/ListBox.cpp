@@ -2,10 +2,11 @@
 #include "ListBox.h"
 
 #include "Exceptions.h"
+#include "private/ListBoxLines.h"
 
 #include <algorithm>
 
-TListBox::TListBox(QWidget* parent) : QListView(parent)
+TListBox::TListBox(QWidget* parent) : QListView(parent), m_lines(std::make_unique<ListBoxLines>())
 {
     // Every line is one text line of the same height, so a shown list lays out without measuring
     // each of them.
@@ -15,7 +16,7 @@ TListBox::TListBox(QWidget* parent) : QListView(parent)
 TListBox::~TListBox()
 {
     // The view lets go of the lines before they go.
-    if (model() == &m_lines)
+    if (model() == m_lines.get())
         setModel(nullptr);
 }
 
@@ -44,24 +45,34 @@ void TListBox::addLine(std::initializer_list<QStringView> parts)
 
     // The oldest lines go until the new one fits.
     int oldest = 0;
-    qsizetype characters = m_lines.characters();
+    qsizetype characters = m_lines->characters();
     while (oldest < count() &&
            (count() - oldest >= m_capacity || characters + stored > m_characterCapacity))
-        characters -= m_lines.line(oldest++).size();
-    m_lines.removeOldest(oldest);
-    m_lines.append(std::move(line));
+        characters -= m_lines->line(oldest++).size();
+    m_lines->removeOldest(oldest);
+    m_lines->append(std::move(line));
+}
+
+int TListBox::count() const
+{
+    return m_lines->count();
+}
+
+qsizetype TListBox::characters() const
+{
+    return m_lines->characters();
 }
 
 QString TListBox::line(int index) const
 {
     if (index < 0 || index >= count())
         throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(index));
-    return m_lines.line(index);
+    return m_lines->line(index);
 }
 
 void TListBox::showEvent(QShowEvent* event)
 {
-    if (model() != &m_lines)
-        setModel(&m_lines);
+    if (model() != m_lines.get())
+        setModel(m_lines.get());
     QListView::showEvent(event);
 }

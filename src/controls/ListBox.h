@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "private/ListBoxLines.h"
-
 #include <QListView>
 #include <QString>
 #include <QStringView>
 
 #include <initializer_list>
+#include <memory>
+
+// The lines themselves, private to the list box.
+class ListBoxLines;
 
 // A list of text lines that keeps the newest within a ceiling, as a terminal's scrollback does:
 // the newest 10,000 lines and 4 Mi characters (8 MiB of text) at most. A line that would pass
@@ -34,8 +36,8 @@ public:
     void addLine(std::initializer_list<QStringView> parts);
     // Raises EStringListError for an index outside the list.
     QString line(int index) const;
-    int count() const { return m_lines.count(); }
-    qsizetype characters() const { return m_lines.characters(); }
+    int count() const;
+    qsizetype characters() const;
 
     // The ceiling, in lines (at least one line is always kept) and in characters.
     int capacity() const { return m_capacity; }
@@ -47,7 +49,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    ListBoxLines m_lines;
+    const std::unique_ptr<ListBoxLines> m_lines;
     int m_capacity = kCapacity;
     qsizetype m_characterCapacity = kCharacterCapacity;
 };

@@ -50,7 +50,7 @@ void TSpeedButton::setGlyph2x(const QPixmap& glyph)
     update();
 }
 
-void TSpeedButton::setGlyph(const QString& fileName)
+void TSpeedButton::setGlyphFile(const QString& fileName)
 {
     m_glyphFile = fileName;
     m_glyphUnread = true;
@@ -58,7 +58,7 @@ void TSpeedButton::setGlyph(const QString& fileName)
     updateGeometry();
 }
 
-void TSpeedButton::setGlyph2x(const QString& fileName)
+void TSpeedButton::setGlyph2xFile(const QString& fileName)
 {
     m_glyph2xFile = fileName;
     m_glyph2xUnread = true;

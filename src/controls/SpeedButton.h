@@ -16,8 +16,8 @@ class TSpeedButton : public QAbstractButton {
     Q_OBJECT
     // Set by the form description or by code and watched by nothing, so no change signals.
     // clazy:excludeall=qproperty-without-notify
-    Q_PROPERTY(QString glyph READ glyphFile WRITE setGlyph)
-    Q_PROPERTY(QString glyph2x READ glyph2xFile WRITE setGlyph2x)
+    Q_PROPERTY(QString glyphFile READ glyphFile WRITE setGlyphFile)
+    Q_PROPERTY(QString glyph2xFile READ glyph2xFile WRITE setGlyph2xFile)
     Q_PROPERTY(QStringList keys READ keys WRITE setKeys)
 
 public:
@@ -31,9 +31,9 @@ public:
     // The glyphs from image files, read when the button is first painted, measured or asked for
     // its glyph: the two windows built hidden at start-up would otherwise decode ten glyphs there,
     // some 10 ms of CPU and 1.2 MB before the start menu shows.
-    void setGlyph(const QString& fileName);
+    void setGlyphFile(const QString& fileName);
     QString glyphFile() const { return m_glyphFile; }
-    void setGlyph2x(const QString& fileName);
+    void setGlyph2xFile(const QString& fileName);
     QString glyph2xFile() const { return m_glyph2xFile; }
 
     // Keys that click the button while its window is active and the button enabled, each the

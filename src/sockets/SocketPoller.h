@@ -11,8 +11,8 @@
 // so that a turn of the event loop costs by activity, not by the number of connections: the
 // loop itself polls only the epoll descriptor. Level-triggered, as a QSocketNotifier is: what a
 // handler leaves unread is reported again on the next turn.
-// The application's one poller has no parent: it outlives every socket and lives as long as the
-// application object.
+// The application's one poller is made by instance() alone, as a child of the application
+// object: it outlives every socket and goes with the application object.
 class SocketPoller : public QObject { // clazy:exclude=ctor-missing-parent-argument
     Q_OBJECT
 

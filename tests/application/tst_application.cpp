@@ -85,15 +85,15 @@ private slots:
         QCOMPARE(m_app->application.MainForm(), nullptr);
     }
 
-    // The title comes from the executable's name: no directory, no extension, lower case after
-    // the first character.
+    // The title comes from the executable's name: no directory, nothing from the first dot on,
+    // lower case after the first character.
     void titleFromTheExecutable()
     {
         // This test's executable is application_tst_application.
         QCOMPARE(m_app->application.Title(), QStringLiteral("application_tst_application"));
     }
 
-    void titleDropsOnlyTheExtension_data()
+    void titleEndsAtTheFirstDot_data()
     {
         QTest::addColumn<QString>("executable");
         QTest::addColumn<QString>("title");
@@ -101,24 +101,24 @@ private slots:
                                 << "Tralikon";
         QTest::newRow("one dot") << "Tralikon.bin"
                                  << "Tralikon";
-        QTest::newRow("two dots") << "A.B.c"
-                                  << "A.b";
+        QTest::newRow("two dots") << "Tra.li.kon"
+                                  << "Tra";
         QTest::newRow("version and extension") << "Tralikon-1.0.exe"
-                                               << "Tralikon-1.0";
+                                               << "Tralikon-1";
         QTest::newRow("first letter as it is") << "tralikon.BIN"
                                                << "tralikon";
         QTest::newRow("trailing dot") << "Tralikon."
                                       << "Tralikon";
         QTest::newRow("leading dot") << ".Tralikon"
-                                     << ".tralikon";
-        QTest::newRow("leading dot and extension") << ".Tralikon.bin"
-                                                   << ".tralikon";
+                                     << "Tralikon";
+        QTest::newRow("leading dots and extension") << "..TRALIKON.bin"
+                                                    << "Tralikon";
     }
 
-    // The extension is what follows the last dot: a name cut at its first dot lost "b" of
-    // "a.b.c". The title is read from the running process, so this executable runs under each
-    // name and prints the title it got.
-    void titleDropsOnlyTheExtension()
+    // A name cut at its last dot kept "li" of "Tra.li.kon". A hidden file's leading dot is no
+    // extension: cut there, the title would be empty. The title is read from the running
+    // process, so this executable runs under each name and prints the title it got.
+    void titleEndsAtTheFirstDot()
     {
         QFETCH(QString, executable);
         QFETCH(QString, title);

@@ -106,6 +106,8 @@ private slots:
     void cleanup();
 
     void loadsBitmapFromWorkingDirectory();
+    void picturesComeFromWorkingDirectoryThenDataFolder_data();
+    void picturesComeFromWorkingDirectoryThenDataFolder();
     void missingFileRaisesOpenErrorAndKeepsPicture();
     void notARegularFileIsRefusedAsAFolderIs_data();
     void notARegularFileIsRefusedAsAFolderIs();
@@ -185,6 +187,51 @@ void TestImage::notARegularFileIsRefusedAsAFolderIs_data()
     QTest::addColumn<QString>("kind");
     QTest::newRow("pipe") << QStringLiteral("pipe");
     QTest::newRow("device") << QStringLiteral("device");
+}
+
+// Started from any folder the installed game must still find its pictures, yet a player's own
+// pictures in the working directory win, and with neither the error names the file as before.
+void TestImage::picturesComeFromWorkingDirectoryThenDataFolder_data()
+{
+    QTest::addColumn<bool>("inWorkingDirectory");
+    QTest::addColumn<bool>("inDataFolder");
+    QTest::addColumn<QRgb>("shown");
+
+    const QRgb playersOwn = qRgb(200, 0, 0);
+    const QRgb installed = qRgb(0, 0, 200);
+    QTest::newRow("working directory only") << true << false << playersOwn;
+    QTest::newRow("both: the player's own wins") << true << true << playersOwn;
+    QTest::newRow("data folder only") << false << true << installed;
+    QTest::newRow("neither") << false << false << QRgb(0);
+}
+
+void TestImage::picturesComeFromWorkingDirectoryThenDataFolder()
+{
+    QFETCH(bool, inWorkingDirectory);
+    QFETCH(bool, inDataFolder);
+    QFETCH(QRgb, shown);
+
+    const QString name = QStringLiteral("Kamien.bmp");
+    QTemporaryDir dataFolder;
+    if (inWorkingDirectory)
+        write(name, bitmap(4, 4, qRgb(200, 0, 0)));
+    if (inDataFolder) {
+        QFile picture(dataFolder.filePath(name));
+        QVERIFY(picture.open(QIODevice::WriteOnly));
+        picture.write(bitmap(4, 4, qRgb(0, 0, 200)));
+    }
+    setDataFolder(dataFolder.path());
+    const auto noDataFolder = qScopeGuard([] { setDataFolder(QString()); });
+
+    TImage image;
+    const QString error = raised<EFOpenError>([&] { image.loadFromFile(name); });
+    if (!inWorkingDirectory && !inDataFolder) {
+        QCOMPARE(error, QStringLiteral("Cannot open file Kamien.bmp"));
+        QVERIFY(!image.hasPicture());
+    } else {
+        QCOMPARE(error, QString());
+        QCOMPARE(QColor(image.picture().pixel(0, 0)), QColor(shown));
+    }
 }
 
 // A pipe would hold the game up until something wrote to it, and a device such as /dev/zero

@@ -40,24 +40,30 @@ void TestLabel::sizedAsQtSizesItsText_data()
 }
 
 // The windows' labels grow with their text; one sized short of what Qt measures clips its last
-// letters, one sized past it runs into its neighbour.
+// letters, one sized past it runs into its neighbour. The text is set through QLabel, whose
+// setText is not virtual, and the first while the window is still hidden, as a form's own texts
+// are.
 void TestLabel::sizedAsQtSizesItsText()
 {
     QFETCH(QFont, font);
     QFETCH(QStringList, texts);
 
-    TLabel label;
-    label.setFont(font);
+    TForm window;
+    window.resize(900, 200);
+    QLabel* label = new TLabel(&window);
+    label->setFont(font);
+    label->setText(texts.constFirst());
+    window.show();
     QLabel reference;
     reference.setFont(font);
     for (const QString& text : texts) {
-        label.setText(text);
+        label->setText(text);
         reference.setText(text);
         reference.adjustSize();
-        QVERIFY2(label.size() == reference.size(),
-                 qPrintable(QStringLiteral("\"%1\": %2 against %3")
-                                .arg(text, QDebug::toString(label.size()),
-                                     QDebug::toString(reference.size()))));
+        QTRY_VERIFY2(label->size() == reference.size(),
+                     qPrintable(QStringLiteral("\"%1\": %2 against %3")
+                                    .arg(text, QDebug::toString(label->size()),
+                                         QDebug::toString(reference.size()))));
     }
 }
 
@@ -81,14 +87,7 @@ void TestLabel::paintsAsQtPaintsIt()
             label->setFont(QFont(QStringLiteral("Arial"), 34));
             window.show();
         }
-        // QLabel::setText is not virtual: ours is reached through its own type.
-        void setText(const QString& text)
-        {
-            if (auto* sizing = dynamic_cast<TLabel*>(label))
-                sizing->setText(text);
-            else
-                label->setText(text);
-        }
+        void setText(const QString& text) { label->setText(text); }
     };
     Form ours(new TLabel);
     Form qts(new QLabel);
@@ -137,6 +136,7 @@ void TestLabel::paintsAsQtPaintsIt()
     for (const auto& [name, change] : changes) {
         change(ours);
         change(qts);
+        QTRY_COMPARE(ours.label->size(), ours.label->sizeHint());
         // Qt's label does not size itself to its text.
         qts.label->resize(ours.label->size());
         QVERIFY2(ours.window.grab().toImage() == qts.window.grab().toImage(), name);

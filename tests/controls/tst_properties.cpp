@@ -61,10 +61,11 @@ void TestProperties::formValuesReachTheSetters()
     QCOMPARE(spin.property("value").toInt(), 50);
     QCOMPARE(spin.increment(), 5);
 
-    TLabel label;
-    label.resize(1, 1);
-    QVERIFY(label.setProperty("text", QStringLiteral("Wynik komputera: 50")));
-    QCOMPARE(label.size(), label.sizeHint());
+    QWidget labelled;
+    auto* label = new TLabel(&labelled);
+    labelled.show();
+    QVERIFY(label->setProperty("text", QStringLiteral("Wynik komputera: 50")));
+    QTRY_COMPARE(label->size(), label->sizeHint());
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("glyph.bmp"));
@@ -72,11 +73,11 @@ void TestProperties::formValuesReachTheSetters()
     picture.fill(Qt::red);
     QVERIFY(picture.save(file, "BMP"));
     TSpeedButton button;
-    QVERIFY(button.setProperty("glyph", file));
-    QVERIFY(button.setProperty("glyph2x", file));
+    QVERIFY(button.setProperty("glyphFile", file));
+    QVERIFY(button.setProperty("glyph2xFile", file));
     QVERIFY(button.setProperty("keys", QStringList{QStringLiteral("K")}));
     QCOMPARE(button.glyph().size(), QSize(21, 21));
-    QCOMPARE(button.property("glyph").toString(), file);
+    QCOMPARE(button.property("glyphFile").toString(), file);
     QCOMPARE(button.keys(), QStringList{QStringLiteral("K")});
 
     TForm form;

@@ -269,12 +269,12 @@ void TestSpeedButton::glyphFromFileIsReadWhenNeeded()
 
     TSpeedButton painted;
     painted.resize(kFace, kFace);
-    painted.setGlyph(file);
+    painted.setGlyphFile(file);
     QCOMPARE(painted.grab().toImage().convertToFormat(QImage::Format_RGB32), drawn(true, true));
 
     TSpeedButton asked;
-    asked.setGlyph(file);
-    asked.setGlyph2x(file);
+    asked.setGlyphFile(file);
+    asked.setGlyph2xFile(file);
     QCOMPARE(asked.sizeHint(), [] {
         TSpeedButton given;
         given.setGlyph(fixtureGlyph());
@@ -284,7 +284,7 @@ void TestSpeedButton::glyphFromFileIsReadWhenNeeded()
 
     TSpeedButton replaced;
     replaced.resize(kFace, kFace);
-    replaced.setGlyph(file);
+    replaced.setGlyphFile(file);
     replaced.setGlyph(QPixmap());
     QCOMPARE(replaced.grab().toImage().convertToFormat(QImage::Format_RGB32), drawn(false, true));
 }

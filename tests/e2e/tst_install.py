@@ -75,13 +75,14 @@ try:
     assert "RUNPATH" not in dynamic and "RPATH" not in dynamic, dynamic
 
     # Without a display: --help and --version answer, anything else is one line and an exit code,
-    # never an abort.
+    # never an abort; until Qt has a display it has not taken its own options, so no option is
+    # called unknown there.
     headless = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     for arguments, env, code, out, err_lines in [
         (["--help"], headless, 0, "Usage: tralikon [options]", 0),
         (["--version"], headless, 0, "tralikon 1.0", 0),
-        (["--bogus"], headless, 2, "", 2),
-        (["extra"], headless, 2, "", 2),
+        (["--bogus"], headless, 1, "", 1),
+        (["extra"], headless, 1, "", 1),
         ([], headless, 1, "", 1),
         ([], dict(headless, DISPLAY=":1999"), 1, "", 1),  # set, but no server there
     ]:

@@ -7,7 +7,6 @@
 #include "Unit2.h"
 
 #include "Application.h"
-#include "Label.h"
 #include "Match.h"
 #include "Throw.h"
 
@@ -113,16 +112,14 @@ void TestLayout::widestTextClearsNeighbours()
     QFETCH(QString, label);
     QFETCH(QString, text);
 
+    // Shown, as the player sees it: a label sizes itself to its text when it is shown and after.
+    form(window)->show();
     auto* control = findControl<QLabel>(form(window), qPrintable(label));
-    if (!text.isEmpty()) {
-        // Through the platform's label, which sizes itself to its text as the windows rely on.
-        auto* sizing = dynamic_cast<TLabel*>(control);
-        QVERIFY(sizing);
-        sizing->setText(text);
-    }
+    if (!text.isEmpty())
+        control->setText(text);
     const QRect covered(control->pos(), control->sizeHint());
     // A label that does not size itself must still hold its whole caption.
-    QVERIFY2(control->geometry().contains(covered), qPrintable(control->text()));
+    QTRY_VERIFY2(control->geometry().contains(covered), qPrintable(control->text()));
 
     for (QObject* child : control->parentWidget()->children()) {
         auto* neighbour = qobject_cast<QWidget*>(child);
