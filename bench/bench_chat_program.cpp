@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Chat throughput through the real program: the built game, started offscreen, its listener on
 // port 4444 fed by one peer that sends the payload and closes; the game has taken every byte
-// when it closes its side. Against a plain C recv sink in a process of its own, fed the same
-// way in the same run. It takes the fixed port, so it runs in a network namespace of its own
-// (tests/support/in-own-network). The game starts afresh for each run, so its chat list never
-// reaches its capacity. Prints MB/s and CPU time of each, and the ratio; asserts nothing.
+// when it closes its side. Against the same job on stock Qt in a program of its own
+// (bench_stock_game: the same windows on stock widgets, a QTcpServer on port 4444, the text into
+// a QListWidget under the same ceiling), fed the same way in the same run; a plain C recv sink
+// that keeps nothing is the limit, shown beside it. Both take the fixed port, so the bench runs
+// in a network namespace of its own (tests/support/in-own-network). Each program starts afresh
+// for each run. Prints MB/s and CPU time of each, and the ratios; asserts nothing.
 //
 //   TRALIKON_BENCH_MIB   payload per run in MiB (default 8)
 //   TRALIKON_BENCH_REPS  runs of each kind, interleaved (default 3)
@@ -62,14 +64,14 @@ double cpuMs(pid_t pid)
     }
 }
 
-pid_t startGame()
+pid_t start(const char* program)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, STDERR_FILENO);
-        ::execl(TRALIKON_PROGRAM, TRALIKON_PROGRAM, static_cast<char*>(nullptr));
+        ::execl(program, program, static_cast<char*>(nullptr));
         std::_Exit(127);
     }
     return pid;
@@ -141,20 +143,29 @@ int main()
         sink(listener);
     ::close(listener);
 
-    std::vector<double> sinkRates, sinkCpu, gameRates, gameCpu;
+    // Each program starts afresh and listens on port 4444 in turn; the sink runs throughout.
+    const auto through = [&payload](const char* program) {
+        const pid_t pid = start(program);
+        const Run run = feed(4444, pid, payload);
+        stop(pid);
+        return run;
+    };
+    std::vector<double> sinkRates, sinkCpu, stockRates, stockCpu, gameRates, gameCpu;
     for (int i = 0; i < repetitions; ++i) {
-        const Run baseline = feed(sinkPort, sinkPid, payload);
-        const pid_t game = startGame();
-        const Run ours = feed(4444, game, payload);
-        stop(game);
-        if (baseline.megabytesPerSecond < 0 || ours.megabytesPerSecond < 0) {
+        const Run limit = feed(sinkPort, sinkPid, payload);
+        const Run stock = through(TRALIKON_STOCK_PROGRAM);
+        const Run ours = through(TRALIKON_PROGRAM);
+        if (limit.megabytesPerSecond < 0 || stock.megabytesPerSecond < 0 ||
+            ours.megabytesPerSecond < 0) {
             stop(sinkPid);
             std::fprintf(stderr, "(port 4444 taken? run it in a network of its own: "
                                  "tests/support/in-own-network)\n");
             return 1;
         }
-        sinkRates.push_back(baseline.megabytesPerSecond);
-        sinkCpu.push_back(baseline.cpuMs);
+        sinkRates.push_back(limit.megabytesPerSecond);
+        sinkCpu.push_back(limit.cpuMs);
+        stockRates.push_back(stock.megabytesPerSecond);
+        stockCpu.push_back(stock.cpuMs);
         gameRates.push_back(ours.megabytesPerSecond);
         gameCpu.push_back(ours.cpuMs);
     }
@@ -163,11 +174,16 @@ int main()
     std::printf("chat through the program: %d MiB from one peer in %lld-byte writes, loopback, "
                 "median of %d\n",
                 mebibytes, qint64(BenchPeer::kWriteBytes), repetitions);
-    std::printf("  %-26s %9.1f MB/s %8.0f ms CPU\n", "C recv sink (baseline)", median(sinkRates),
-                median(sinkCpu));
-    std::printf("  %-26s %9.1f MB/s %8.0f ms CPU\n", "tralikon", median(gameRates),
+    std::printf("  %-36s %9.1f MB/s %8.0f ms CPU\n", "C recv sink keeping nothing (limit)",
+                median(sinkRates), median(sinkCpu));
+    std::printf("  %-36s %9.1f MB/s %8.0f ms CPU\n", "stock Qt, the same job (baseline)",
+                median(stockRates), median(stockCpu));
+    std::printf("  %-36s %9.1f MB/s %8.0f ms CPU\n", "tralikon", median(gameRates),
                 median(gameCpu));
-    printFigure("chat-throughput-program", median(gameRates) / median(sinkRates), ">=0.25",
-                "C recv sink");
+    char figures[64];
+    std::snprintf(figures, sizeof figures, "recv-sink=%.3f", median(gameRates) / median(sinkRates));
+    printFigure("chat-throughput-program", median(gameRates) / median(stockRates), ">=1",
+                "stock Qt program: QTcpServer, QStringDecoder, QListWidget, the same ceiling",
+                figures);
     return 0;
 }
