@@ -6,7 +6,9 @@
 // a QListWidget under the same ceiling), fed the same way in the same run; a plain C recv sink
 // that keeps nothing is the limit, shown beside it. Both take the fixed port, so the bench runs
 // in a network namespace of its own (tests/support/in-own-network). Each program starts afresh
-// for each run. Prints MB/s and CPU time of each, and the ratios; asserts nothing.
+// for each run. Prints MB/s and CPU time of each, and the ratios of the bytes each takes per
+// second of its own CPU, which a busy machine stretches less than the wall clock; asserts
+// nothing.
 //
 //   TRALIKON_BENCH_MIB   payload per run in MiB (default 8)
 //   TRALIKON_BENCH_REPS  runs of each kind, interleaved (default 3)
@@ -23,9 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <string>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -33,21 +33,14 @@ namespace {
 
 constexpr int kStartDeadlineMs = 20000;
 
-// User and system CPU of a process so far, in milliseconds.
+// CPU of a whole process so far, from the kernel's own accounting to the nanosecond.
 double cpuMs(pid_t pid)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    unsigned long long user = 0, system = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14)
-            user = std::stoull(field);
-        if (i == 15)
-            system = std::stoull(field);
-    }
-    return (user + system) * 1000.0 / double(::sysconf(_SC_CLK_TCK));
+    clockid_t clock;
+    timespec used{};
+    if (::clock_getcpuclockid(pid, &clock) != 0 || ::clock_gettime(clock, &used) != 0)
+        return 0;
+    return used.tv_sec * 1e3 + used.tv_nsec / 1e6;
 }
 
 // The sink: accepts one connection at a time and reads it to its end into one buffer.
@@ -174,15 +167,18 @@ int main()
     std::printf("chat through the program: %d MiB from one peer in %lld-byte writes, loopback, "
                 "median of %d\n",
                 mebibytes, qint64(BenchPeer::kWriteBytes), repetitions);
-    std::printf("  %-36s %9.1f MB/s %8.0f ms CPU\n", "C recv sink keeping nothing (limit)",
+    std::printf("  %-36s %9.1f MB/s %8.1f ms CPU\n", "C recv sink keeping nothing (limit)",
                 median(sinkRates), median(sinkCpu));
-    std::printf("  %-36s %9.1f MB/s %8.0f ms CPU\n", "stock Qt, the same job (baseline)",
+    std::printf("  %-36s %9.1f MB/s %8.1f ms CPU\n", "stock Qt, the same job (baseline)",
                 median(stockRates), median(stockCpu));
-    std::printf("  %-36s %9.1f MB/s %8.0f ms CPU\n", "tralikon", median(gameRates),
+    std::printf("  %-36s %9.1f MB/s %8.1f ms CPU\n", "tralikon", median(gameRates),
                 median(gameCpu));
+    // Bytes per CPU second: the same payload each time, so the ratio of the CPU times.
+    const double ours = median(gameCpu);
     char figures[64];
-    std::snprintf(figures, sizeof figures, "recv-sink=%.3f", median(gameRates) / median(sinkRates));
-    printFigure("chat-throughput-program", median(gameRates) / median(stockRates), ">=1",
+    std::snprintf(figures, sizeof figures, "mb-s=%.1f recv-sink=%.3f", median(gameRates),
+                  median(sinkCpu) / ours);
+    printFigure("chat-throughput-program", median(stockCpu) / ours, ">=1",
                 "stock Qt program: QTcpServer, QStringDecoder, QListWidget, the same ceiling",
                 figures);
     return 0;

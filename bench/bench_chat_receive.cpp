@@ -5,7 +5,9 @@
 // same kind of peer (StockChat.h: QTcpServer, QStringDecoder, QListWidget, the same ceiling). A
 // plain POSIX recv loop that keeps nothing is the limit, shown beside it. The window takes its
 // fixed port, so it runs in a network namespace of its own (tests/support/in-own-network).
-// Prints the median MB/s of each and the ratios; asserts nothing about time.
+// Prints the median MB/s and CPU of each, and the ratios of the bytes each takes per second of
+// the GUI thread's CPU, which a busy machine stretches less than the wall clock; asserts nothing
+// about time.
 //
 //   TRALIKON_BENCH_MIB   payload per run in MiB (default 8)
 //   TRALIKON_BENCH_REPS  runs of each kind, interleaved (default 3)
@@ -244,9 +246,12 @@ int main(int argc, char* argv[])
                 "run)\n",
                 "network window's receive path", median(window), median(windowCpu), windowPieces,
                 pageFaults);
+    // Bytes per CPU second: the same payload each time, so the ratio of the CPU times.
+    const double ours = median(windowCpu);
     char figures[64];
-    std::snprintf(figures, sizeof figures, "recv-loop=%.3f", median(window) / median(limit));
-    printFigure("chat-throughput-inprocess", median(window) / median(stock), ">=1",
+    std::snprintf(figures, sizeof figures, "mb-s=%.1f recv-loop=%.3f", median(window),
+                  median(limitCpu) / ours);
+    printFigure("chat-throughput-inprocess", median(stockCpu) / ours, ">=1",
                 "stock Qt: QTcpServer, QStringDecoder, QListWidget, the same ceiling", figures);
     return 0;
 }
