@@ -55,9 +55,12 @@ inline QByteArray chatPayload(qsizetype bytes)
     return payload;
 }
 
-// One figure in the form every bench prints, which bench/run-all gathers into its table.
-inline void printFigure(const char* metric, double ratio, const char* target, const char* baseline)
+// One figure in the form every bench prints, which bench/run-all gathers into its table; `figures`
+// are further named figures ("name=value ..."), which a target may name too ("name<=5").
+inline void printFigure(const char* metric, double ratio, const char* target, const char* baseline,
+                        const char* figures = "")
 {
-    std::printf("BENCH %s ratio=%.3f target=%s baseline=\"%s\"\n", metric, ratio, target, baseline);
+    std::printf("BENCH %s ratio=%.3f target=%s baseline=\"%s\"%s%s\n", metric, ratio, target,
+                baseline, *figures ? " " : "", figures);
     std::fflush(stdout);
 }

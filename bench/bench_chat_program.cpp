@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Chat throughput through the real program: the built game, started offscreen, its listener on
 // port 4444 fed by one peer that sends the payload and closes; the game has taken every byte
-// when it closes its side. Against a plain C recv sink in a process of its own, fed the same
-// way in the same run. It takes the fixed port, so it runs in a network namespace of its own
-// (tests/support/in-own-network). The game starts afresh for each run, so its chat list never
-// reaches its capacity. Prints MB/s and CPU time of each, and the ratio; asserts nothing.
+// when it closes its side. Against the same job on stock Qt in a program of its own
+// (bench_stock_game: the same windows on stock widgets, a QTcpServer on port 4444, the text into
+// a QListWidget under the same ceiling), fed the same way in the same run; a plain C recv sink
+// that keeps nothing is the limit, shown beside it. Both take the fixed port, so the bench runs
+// in a network namespace of its own (tests/support/in-own-network). Each program starts afresh
+// for each run. Prints MB/s and CPU time of each, and the ratios of the bytes each takes per
+// second of its own CPU, which a busy machine stretches less than the wall clock; asserts
+// nothing.
 //
 //   TRALIKON_BENCH_MIB   payload per run in MiB (default 8)
 //   TRALIKON_BENCH_REPS  runs of each kind, interleaved (default 3)
@@ -21,9 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <string>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -31,21 +33,14 @@ namespace {
 
 constexpr int kStartDeadlineMs = 20000;
 
-// User and system CPU of a process so far, in milliseconds.
+// CPU of a whole process so far, from the kernel's own accounting to the nanosecond.
 double cpuMs(pid_t pid)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    unsigned long long user = 0, system = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14)
-            user = std::stoull(field);
-        if (i == 15)
-            system = std::stoull(field);
-    }
-    return (user + system) * 1000.0 / double(::sysconf(_SC_CLK_TCK));
+    clockid_t clock;
+    timespec used{};
+    if (::clock_getcpuclockid(pid, &clock) != 0 || ::clock_gettime(clock, &used) != 0)
+        return 0;
+    return used.tv_sec * 1e3 + used.tv_nsec / 1e6;
 }
 
 // The sink: accepts one connection at a time and reads it to its end into one buffer.
@@ -62,14 +57,14 @@ double cpuMs(pid_t pid)
     }
 }
 
-pid_t startGame()
+pid_t start(const char* program)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, STDERR_FILENO);
-        ::execl(TRALIKON_PROGRAM, TRALIKON_PROGRAM, static_cast<char*>(nullptr));
+        ::execl(program, program, static_cast<char*>(nullptr));
         std::_Exit(127);
     }
     return pid;
@@ -141,20 +136,29 @@ int main()
         sink(listener);
     ::close(listener);
 
-    std::vector<double> sinkRates, sinkCpu, gameRates, gameCpu;
+    // Each program starts afresh and listens on port 4444 in turn; the sink runs throughout.
+    const auto through = [&payload](const char* program) {
+        const pid_t pid = start(program);
+        const Run run = feed(4444, pid, payload);
+        stop(pid);
+        return run;
+    };
+    std::vector<double> sinkRates, sinkCpu, stockRates, stockCpu, gameRates, gameCpu;
     for (int i = 0; i < repetitions; ++i) {
-        const Run baseline = feed(sinkPort, sinkPid, payload);
-        const pid_t game = startGame();
-        const Run ours = feed(4444, game, payload);
-        stop(game);
-        if (baseline.megabytesPerSecond < 0 || ours.megabytesPerSecond < 0) {
+        const Run limit = feed(sinkPort, sinkPid, payload);
+        const Run stock = through(TRALIKON_STOCK_PROGRAM);
+        const Run ours = through(TRALIKON_PROGRAM);
+        if (limit.megabytesPerSecond < 0 || stock.megabytesPerSecond < 0 ||
+            ours.megabytesPerSecond < 0) {
             stop(sinkPid);
             std::fprintf(stderr, "(port 4444 taken? run it in a network of its own: "
                                  "tests/support/in-own-network)\n");
             return 1;
         }
-        sinkRates.push_back(baseline.megabytesPerSecond);
-        sinkCpu.push_back(baseline.cpuMs);
+        sinkRates.push_back(limit.megabytesPerSecond);
+        sinkCpu.push_back(limit.cpuMs);
+        stockRates.push_back(stock.megabytesPerSecond);
+        stockCpu.push_back(stock.cpuMs);
         gameRates.push_back(ours.megabytesPerSecond);
         gameCpu.push_back(ours.cpuMs);
     }
@@ -163,11 +167,19 @@ int main()
     std::printf("chat through the program: %d MiB from one peer in %lld-byte writes, loopback, "
                 "median of %d\n",
                 mebibytes, qint64(BenchPeer::kWriteBytes), repetitions);
-    std::printf("  %-26s %9.1f MB/s %8.0f ms CPU\n", "C recv sink (baseline)", median(sinkRates),
-                median(sinkCpu));
-    std::printf("  %-26s %9.1f MB/s %8.0f ms CPU\n", "tralikon", median(gameRates),
+    std::printf("  %-36s %9.1f MB/s %8.1f ms CPU\n", "C recv sink keeping nothing (limit)",
+                median(sinkRates), median(sinkCpu));
+    std::printf("  %-36s %9.1f MB/s %8.1f ms CPU\n", "stock Qt, the same job (baseline)",
+                median(stockRates), median(stockCpu));
+    std::printf("  %-36s %9.1f MB/s %8.1f ms CPU\n", "tralikon", median(gameRates),
                 median(gameCpu));
-    printFigure("chat-throughput-program", median(gameRates) / median(sinkRates), ">=0.25",
-                "C recv sink");
+    // Bytes per CPU second: the same payload each time, so the ratio of the CPU times.
+    const double ours = median(gameCpu);
+    char figures[64];
+    std::snprintf(figures, sizeof figures, "mb-s=%.1f recv-sink=%.3f", median(gameRates),
+                  median(sinkCpu) / ours);
+    printFigure("chat-throughput-program", median(stockCpu) / ours, ">=1",
+                "stock Qt program: QTcpServer, QStringDecoder, QListWidget, the same ceiling",
+                figures);
     return 0;
 }

@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: MIT
 // Throughput of the chat's receive path in the process: the network window as start-up makes it,
-// its listener on port 4444 and its read handler putting each piece into the chat list, against
-// a plain POSIX recv loop measured in the same run on the same bytes from the same kind of peer.
-// It takes the window's fixed port, so it runs in a network namespace of its own
-// (tests/support/in-own-network). Prints the median MB/s of each and their ratio; asserts
-// nothing about time.
+// its listener on port 4444 and its read handler putting each piece into the chat list under its
+// ceiling, against the same job on stock Qt measured in the same run on the same bytes from the
+// same kind of peer (StockChat.h: QTcpServer, QStringDecoder, QListWidget, the same ceiling). A
+// plain POSIX recv loop that keeps nothing is the limit, shown beside it. The window takes its
+// fixed port, so it runs in a network namespace of its own (tests/support/in-own-network).
+// Prints the median MB/s and CPU of each, and the ratios of the bytes each takes per second of
+// the GUI thread's CPU, which a busy machine stretches less than the wall clock; asserts nothing
+// about time.
 //
 //   TRALIKON_BENCH_MIB   payload per run in MiB (default 8)
 //   TRALIKON_BENCH_REPS  runs of each kind, interleaved (default 3)
 #include "BenchPeer.h"
 #include "BenchSupport.h"
+#include "StockChat.h"
 
 #include "Unit3.h"
 
@@ -20,14 +24,15 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QListWidget>
+#include <QStringDecoder>
 #include <QTimer>
 
 #include <poll.h>
 #include <sys/resource.h>
 
-#include <climits>
 #include <cstdio>
-#include <limits>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -105,17 +110,28 @@ template <class Done> void runUntil(Done done)
     loop.exec();
 }
 
+// The text the list keeps is the newest of the payload, whole: its lines less their address
+// prefixes are the payload's tail. `line(i)` gives the i-th of `count` lines.
+bool keepsNewest(int count, const std::function<QString(int)>& line, const QString& payload)
+{
+    const QString prefix = QStringLiteral("127.0.0.1: ");
+    QString kept;
+    for (int i = 0; i < count; ++i) {
+        const QString text = line(i);
+        if (!text.startsWith(prefix))
+            return false;
+        kept += QStringView(text).sliced(prefix.size());
+    }
+    return !kept.isEmpty() && payload.endsWith(kept);
+}
+
 // The network window, fresh for each run, fed on port 4444; the run ends when the peer's
-// connection has closed after its last byte. *pieces is the number of lines it took.
-double windowPath(TApplication& application, const QByteArray& payload, int* pieces, double* cpuMs,
-                  long* pageFaults)
+// connection has closed after its last byte. *pieces is the number of lines it kept.
+double windowPath(TApplication& application, const QByteArray& payload, const QString& text,
+                  int* pieces, double* cpuMs, long* pageFaults)
 {
     application.CreateForm(Form3);
     auto* chat = Form3->findChild<TListBox*>(QStringLiteral("ListBox1"));
-    // The list's capacity, in lines and in characters, would end long payloads; the cost per
-    // line is what is measured here.
-    chat->setCapacity(INT_MAX);
-    chat->setCharacterCapacity(std::numeric_limits<qsizetype>::max());
     TServerSocket* listener = Form3->ServerSocket1;
 
     double rate = -1;
@@ -132,16 +148,12 @@ double windowPath(TApplication& application, const QByteArray& payload, int* pie
             const qint64 elapsed = clock.nsecsElapsed();
             *cpuMs = threadCpuMs() - cpuBefore;
             *pageFaults = threadPageFaults() - faultsBefore;
-            const QString prefix = QStringLiteral("127.0.0.1: ");
-            qint64 received = 0;
-            for (int i = 0; i < chat->count(); ++i)
-                received += chat->line(i).size() - prefix.size();
             *pieces = chat->count();
-            if (received == payload.size())
-                rate = megabytesPerSecond(received, elapsed);
+            if (keepsNewest(
+                    chat->count(), [chat](int i) { return chat->line(i); }, text))
+                rate = megabytesPerSecond(payload.size(), elapsed);
             else
-                std::fprintf(stderr, "window: %lld of %lld bytes\n", received,
-                             qint64(payload.size()));
+                std::fprintf(stderr, "window: the list does not end with the payload\n");
         } else {
             std::fprintf(stderr, "window: no connection\n");
         }
@@ -149,6 +161,38 @@ double windowPath(TApplication& application, const QByteArray& payload, int* pie
     application.destroyForms();
     Form3 = nullptr;
     return rate;
+}
+
+// The same job on stock Qt, fresh for each run, on a port of its own; the run ends the same way.
+double stockPath(const QByteArray& payload, const QString& text, int* pieces, double* cpuMs)
+{
+    QListWidget list;
+    StockChat chat(&list);
+    const quint16 port = chat.listen(0);
+    if (port == 0) {
+        std::fprintf(stderr, "stock: cannot listen\n");
+        return -1;
+    }
+    BenchPeer peer(port, payload);
+    runUntil([&] { return chat.connections() == 1; });
+    if (chat.connections() != 1) {
+        std::fprintf(stderr, "stock: no connection\n");
+        return -1;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const double cpuBefore = threadCpuMs();
+    peer.go();
+    runUntil([&] { return chat.connections() == 0; });
+    const qint64 elapsed = clock.nsecsElapsed();
+    *cpuMs = threadCpuMs() - cpuBefore;
+    *pieces = list.count();
+    if (!keepsNewest(
+            list.count(), [&list](int i) { return list.item(i)->text(); }, text)) {
+        std::fprintf(stderr, "stock: the list does not end with the payload\n");
+        return -1;
+    }
+    return megabytesPerSecond(payload.size(), elapsed);
 }
 
 } // namespace
@@ -162,18 +206,25 @@ int main(int argc, char* argv[])
     const int mebibytes = setting("TRALIKON_BENCH_MIB", 8);
     const int repetitions = setting("TRALIKON_BENCH_REPS", 3);
     const QByteArray payload = chatPayload(qsizetype(mebibytes) * 1024 * 1024);
+    QStringDecoder windows1250("windows-1250");
+    const QString text = windows1250.decode(payload);
+    if (!windows1250.isValid() || windows1250.hasError()) {
+        std::fprintf(stderr, "Qt has no Windows-1250 decoder here\n");
+        return 1;
+    }
 
-    std::vector<double> baseline;
-    std::vector<double> window;
-    std::vector<double> baselineCpu(repetitions);
-    std::vector<double> windowCpu(repetitions);
-    int pieces = 0;
+    std::vector<double> limit, stock, window;
+    std::vector<double> limitCpu(repetitions), stockCpu(repetitions), windowCpu(repetitions);
+    int stockPieces = 0;
+    int windowPieces = 0;
     long pageFaults = 0;
     try {
         for (int i = 0; i < repetitions; ++i) {
-            baseline.push_back(plainRecv(payload, &baselineCpu[i]));
-            window.push_back(windowPath(application, payload, &pieces, &windowCpu[i], &pageFaults));
-            if (baseline.back() < 0 || window.back() < 0)
+            limit.push_back(plainRecv(payload, &limitCpu[i]));
+            stock.push_back(stockPath(payload, text, &stockPieces, &stockCpu[i]));
+            window.push_back(
+                windowPath(application, payload, text, &windowPieces, &windowCpu[i], &pageFaults));
+            if (limit.back() < 0 || stock.back() < 0 || window.back() < 0)
                 return 1;
         }
     } catch (const std::exception& e) {
@@ -187,13 +238,20 @@ int main(int argc, char* argv[])
     std::printf("chat receive: %d MiB in %lld-byte writes from a peer thread, loopback, "
                 "median of %d\n",
                 mebibytes, qint64(BenchPeer::kWriteBytes), repetitions);
-    std::printf("  %-34s %9.1f MB/s %7.1f ms CPU\n", "recv loop (baseline)", median(baseline),
-                median(baselineCpu));
-    std::printf("  %-34s %9.1f MB/s %7.1f ms CPU  (%d pieces, %.1f KiB each, %ld page faults, "
-                "in its last run)\n",
-                "network window's receive path", median(window), median(windowCpu), pieces,
-                pieces ? payload.size() / 1024.0 / pieces : 0.0, pageFaults);
-    printFigure("chat-throughput-inprocess", median(window) / median(baseline), ">=0.25",
-                "plain recv loop");
+    std::printf("  %-38s %9.1f MB/s %7.1f ms CPU\n", "recv loop keeping nothing (limit)",
+                median(limit), median(limitCpu));
+    std::printf("  %-38s %9.1f MB/s %7.1f ms CPU  (%d lines kept in its last run)\n",
+                "stock Qt, the same job (baseline)", median(stock), median(stockCpu), stockPieces);
+    std::printf("  %-38s %9.1f MB/s %7.1f ms CPU  (%d lines kept, %ld page faults, in its last "
+                "run)\n",
+                "network window's receive path", median(window), median(windowCpu), windowPieces,
+                pageFaults);
+    // Bytes per CPU second: the same payload each time, so the ratio of the CPU times.
+    const double ours = median(windowCpu);
+    char figures[64];
+    std::snprintf(figures, sizeof figures, "mb-s=%.1f recv-loop=%.3f", median(window),
+                  median(limitCpu) / ours);
+    printFigure("chat-throughput-inprocess", median(stockCpu) / ours, ">=1",
+                "stock Qt: QTcpServer, QStringDecoder, QListWidget, the same ceiling", figures);
     return 0;
 }

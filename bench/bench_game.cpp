@@ -57,7 +57,7 @@ class StockWindow : public QWidget {
     Q_OBJECT
 
 public:
-    StockWindow()
+    explicit StockWindow(QWidget* parent = nullptr) : QWidget(parent)
     {
         m_ui.setupUi(this);
         m_timer.setInterval(750);

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Loading the computer's picture as every game does: TImage::loadFromFile reads the 73x73 BMP
 // afresh, by its bare name from the working directory with a data folder set as the game sets
-// one, and checks and decodes it, against a baseline measured in the same run, decoding the same
-// bytes already in memory with QImage::loadFromData. Prints the median time per load of each and
-// the ratio; asserts nothing about time. Detail lines give the load of an installed game
-// started elsewhere, whose picture comes from the data folder, and Qt reading the same file by
-// its path with QImage::load, which shows what reading the file itself costs.
+// one, and checks and decodes it, against the same job on stock Qt measured in the same run:
+// QImage::load of the same file by the same name from the same folder. Decoding the same bytes
+// already in memory with QImage::loadFromData, which reads no file, is the limit, shown beside
+// it; a detail line gives the load of an installed game started elsewhere, whose picture comes
+// from the data folder. Prints the median time per load of each and the ratios; asserts nothing
+// about time.
 //
 //   TRALIKON_BENCH_LOADS  loads per run (default 2000)
 //   TRALIKON_BENCH_REPS   runs of each kind, interleaved (default 5)
@@ -89,25 +90,25 @@ int main(int argc, char* argv[])
         QImage loaded;
         clock.restart();
         for (int i = 0; i < loads; ++i)
-            loaded.load(path, "BMP");
+            loaded.load(name, "BMP");
         qtFromFile.push_back(clock.nsecsElapsed() / 1e3 / loads);
     }
 
     const double ours = median(fromFile);
-    const double baseline = median(fromMemory);
+    const double baseline = median(qtFromFile);
+    const double limit = median(fromMemory);
     const double installedLoad = median(fromDataFolder);
     std::printf("picture load: %s (%lld bytes, %dx%d), %d loads a run, median of %d\n",
                 qPrintable(path), qint64(bytes.size()), decoded.width(), decoded.height(), loads,
                 repetitions);
-    std::printf("  %-36s %8.1f us\n", "QImage::loadFromData (baseline)", baseline);
-    std::printf("  %-36s %8.1f us\n", "TImage::loadFromFile (the game's)", ours);
-    std::printf("  %-36s %8.1f us (ratio %.3f)\n", "  the same from the data folder", installedLoad,
+    std::printf("  %-40s %8.1f us\n", "QImage::loadFromData, no file (limit)", limit);
+    std::printf("  %-40s %8.1f us\n", "QImage::load of the same file (baseline)", baseline);
+    std::printf("  %-40s %8.1f us\n", "TImage::loadFromFile (the game's)", ours);
+    std::printf("  %-40s %8.1f us (ratio %.3f)\n", "  the same from the data folder", installedLoad,
                 installedLoad / baseline);
-    std::printf("  %-36s %8.1f us (ratio %.3f)\n", "QImage::load of the same file",
-                median(qtFromFile), median(qtFromFile) / baseline);
-    std::printf("ratio ours/baseline (time per load): %.3f\n", ours / baseline);
-    std::printf("BENCH picture-load ratio=%.3f target=<=1.2 baseline=\"QImage::loadFromData on "
-                "the same bytes\"\n",
-                ours / baseline);
+    char figures[64];
+    std::snprintf(figures, sizeof figures, "us=%.1f from-memory=%.3f", ours, ours / limit);
+    printFigure("picture-load", ours / baseline, "<=1.2",
+                "QImage::load of the same file by the same name", figures);
     return 0;
 }

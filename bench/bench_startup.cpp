@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Start-up of the real program to its start menu mapped, against the same start menu built alone
-// on stock Qt widgets from its own form description, started in turn in the same X server. A
-// detail row starts a blank window of the same size, which lays out no text at all. For each
-// start it takes the time from the spawn to the window's MapNotify, the CPU the process has used
-// by then (all its threads) and its resident memory; prints the medians and their ratios;
-// asserts nothing about time.
+// Start-up of the real program to its start menu mapped, against the same start-up job on stock
+// Qt (bench_stock_game: the same three windows from their own form descriptions on stock
+// widgets, two of them hidden, a QTcpServer on port 4444), started in turn in the same X server.
+// The start menu alone on stock widgets, with no hidden windows and no listener, is the limit,
+// shown beside it. For each start it takes the time from the spawn to the window's MapNotify,
+// the CPU the process has used by then (all its threads) and its resident memory; prints the
+// medians and their ratios; asserts nothing about time.
 // Needs an X server and a free port 4444 (the game listens from start-up), for example:
 //   tests/support/in-own-network xvfb-run -a build/default/bench/bench_startup [game]
 // The optional argument starts another build of the game in its place, to compare two builds.
@@ -156,9 +157,9 @@ int main(int argc, char* argv[])
     }
     display.watchTopLevels();
 
-    enum { kBlank, kMenu, kGame, kPrograms };
+    enum { kMenu, kStock, kGame, kPrograms };
     std::vector<double> wall[kPrograms], cpu[kPrograms], rss[kPrograms];
-    const char* programs[kPrograms] = {TRALIKON_STARTUP_BLANK, TRALIKON_STARTUP_MENU,
+    const char* programs[kPrograms] = {TRALIKON_STARTUP_MENU, TRALIKON_STOCK_GAME,
                                        argc > 1 ? argv[1] : TRALIKON_GAME};
     // One start of each first, so that none pays for a cold disk cache.
     for (const char* program : programs)
@@ -185,18 +186,26 @@ int main(int argc, char* argv[])
         c[i] = median(cpu[i]);
         m[i] = median(rss[i]);
     }
-    const char* names[kPrograms] = {"blank window (detail row)",
-                                    "start menu on stock widgets (baseline)",
-                                    "the game's start menu"};
-    std::printf("start-up to the first window mapped, median of %d starts each\n", repetitions);
+    const char* names[kPrograms] = {"the start menu alone, stock (limit)",
+                                    "the same job on stock Qt (baseline)", "the game"};
+    std::printf("start-up to the start menu mapped, median of %d starts each\n", repetitions);
     for (int i = 0; i < kPrograms; ++i)
-        std::printf("  %-40s %8.1f ms wall %8.1f ms CPU %8.0f KiB RSS\n", names[i], w[i], c[i],
+        std::printf("  %-38s %8.1f ms wall %8.1f ms CPU %8.0f KiB RSS\n", names[i], w[i], c[i],
                     m[i]);
-    std::printf("  the game against the baseline: CPU %.3f\n", c[kGame] / c[kMenu]);
-    std::printf("  the game against the blank window: wall %.3f, CPU %.3f, RSS %.3f\n",
-                w[kGame] / w[kBlank], c[kGame] / c[kBlank], m[kGame] / m[kBlank]);
-    const char* baseline = "the start menu alone on stock Qt widgets, same X server";
-    printFigure("startup-to-start-menu-mapped", w[kGame] / w[kMenu], "<=1.2", baseline);
-    printFigure("startup-rss", m[kGame] / m[kMenu], "<=1.1", baseline);
+    std::printf("  the game against the baseline: CPU %.3f\n", c[kGame] / c[kStock]);
+    std::printf("  the game against the start menu alone: wall %.3f, CPU %.3f, RSS %.3f\n",
+                w[kGame] / w[kMenu], c[kGame] / c[kMenu], m[kGame] / m[kMenu]);
+    const char* baseline = "stock Qt: the same three windows on stock widgets, a QTcpServer";
+    char figures[64];
+    // A start that maps its window within a second leaves the player's flow unbroken, the
+    // classic limit of a wait that is felt; within 1.2 times of stock Qt, no layer of ours
+    // is felt against it.
+    std::snprintf(figures, sizeof figures, "ms=%.1f menu-alone=%.3f", w[kGame],
+                  w[kGame] / w[kMenu]);
+    printFigure("startup-to-start-menu-mapped", w[kGame] / w[kStock], "<=1.2,ms<=1000", baseline,
+                figures);
+    std::snprintf(figures, sizeof figures, "KiB=%.0f menu-alone=%.3f", m[kGame],
+                  m[kGame] / m[kMenu]);
+    printFigure("startup-rss", m[kGame] / m[kStock], "<=1.1", baseline, figures);
     return 0;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The start-up baseline: the start menu alone, built from its own form description on stock Qt
-// widgets (its label and two push buttons), with the same two faces the game maps its fonts to.
+// The limit of the start-up bench: the start menu alone, built from its own form description on
+// stock Qt widgets (its label and two push buttons), with the same two faces the game maps its
+// fonts to, and no hidden windows or listener.
 #include "ui_Unit2.h"
 
 #include <QApplication>
