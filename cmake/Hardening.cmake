@@ -16,10 +16,11 @@ include(CheckPIESupported)
 check_pie_supported()
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
-# Our own code is built for control-flow protection. The linker marks the program as protected
-# only when every object it links is, and the C start files of some releases (Debian 12's) are
-# not: the program then claims no protection, which is what it has.
-foreach(flag -fstack-clash-protection -fcf-protection)
+# Our own code is built for control-flow protection, x86's (-fcf-protection) or arm64's
+# (-mbranch-protection), whichever the compiler has for the machine. The linker marks the program
+# as protected only when every object it links is, and the C start files of some releases (Debian
+# 12's) are not: the program then claims no protection, which is what it has.
+foreach(flag -fstack-clash-protection -fcf-protection -mbranch-protection=standard)
   string(MAKE_C_IDENTIFIER "TRALIKON_HAS${flag}" var)
   check_cxx_compiler_flag(${flag} ${var})
   if(${var})

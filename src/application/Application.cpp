@@ -203,8 +203,8 @@ void TApplication::Run()
 void TApplication::Terminate()
 {
     m_terminated = true;
-    QMetaObject::invokeMethod(
-        qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    const auto exitLoop = [] { QCoreApplication::exit(0); };
+    QMetaObject::invokeMethod(qApp, exitLoop, Qt::QueuedConnection);
 }
 
 int TApplication::MessageBox(const QString& text, const QString& caption, int flags)

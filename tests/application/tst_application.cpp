@@ -148,8 +148,8 @@ private slots:
         QMetaObject::invokeMethod(
             qApp,
             [&] {
-                QMetaObject::invokeMethod(
-                    qApp, [&] { order << "queued"; }, Qt::QueuedConnection);
+                const auto queued = [&] { order << "queued"; };
+                QMetaObject::invokeMethod(qApp, queued, Qt::QueuedConnection);
                 m_app->application.Terminate();
                 order << (m_app->application.terminated() ? "handler, terminated" : "handler");
             },

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The form class: Enter on push buttons, placement on the screen, and what a screen reader gets.
+#include "Focus.h"
+
 #include "Forms.h"
 #include "Image.h"
 
@@ -55,9 +57,7 @@ void TestForms::keysClickFocusedPushButton()
     button->setAutoDefault(false);
     int clicked = 0;
     connect(button, &QPushButton::clicked, [&] { ++clicked; });
-    form.show();
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(showActive(&form));
     button->setFocus();
     button->setEnabled(enabled);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Notices: what a screen reader is told of a window without the focus moving or any text
 // showing, as the events a screen reader's bridge receives.
+#include "Focus.h"
 #include "Notices.h"
 
 #include "Forms.h"
@@ -34,9 +35,7 @@ void TestNotice::toldWithoutFocusOrText()
 {
     TForm form;
     auto* button = new QPushButton(QStringLiteral("START"), &form);
-    form.show();
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(showActive(&form));
     button->setFocus();
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
     const int controls = window->childCount();

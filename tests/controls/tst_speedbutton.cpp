@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "Focus.h"
 #include "HeldKeys.h"
 
 #include "Clicks.h"
@@ -319,9 +320,7 @@ void TestSpeedButton::clickLeavesFocusAlone()
     auto* edit = new QLineEdit(&window);
     auto* button = new TSpeedButton(&window);
     button->setGeometry(0, 30, kFace, kFace);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(showActive(&window));
     edit->setFocus();
 
     QTest::mouseClick(button, Qt::LeftButton);
@@ -366,9 +365,7 @@ void TestSpeedButton::keysClickAtOnceWhileEnabled()
                 button->setEnabled(false);
         });
     }
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(showActive(&window));
     focused->setFocus();
 
     for (int key : keys)
@@ -398,9 +395,7 @@ void TestSpeedButton::heldKeyClicksOnce()
         ++clicked;
         button->setEnabled(false);
     });
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(showActive(&window));
     focused->setFocus();
 
     sendKey(focused, QEvent::KeyPress, Qt::Key_K, false, 100);
@@ -451,9 +446,7 @@ void TestSpeedButton::heldKeysStillRepeatInEdits()
             button->setKeys({QStringLiteral("1"), QStringLiteral("Up")});
             button->setEnabled(false);
         }
-        window.show();
-        QApplication::setActiveWindow(&window);
-        if (!QTest::qWaitForWindowActive(&window))
+        if (!showActive(&window))
             return QStringLiteral("not active");
         QWidget* focused = spinEdit ? static_cast<QWidget*>(spin) : edit;
         focused->setFocus();

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "Focus.h"
+
 #include "SpinEdit.h"
 
 #include <QApplication>
@@ -26,9 +28,7 @@ struct Field {
 
     bool focusSpinEdit()
     {
-        window.show();
-        QApplication::setActiveWindow(&window);
-        if (!QTest::qWaitForWindowActive(&window))
+        if (!showActive(&window))
             return false;
         spin->setFocus();
         return spin->hasFocus();

@@ -6,14 +6,23 @@
 #include <QTest>
 #include <QWidget>
 
+// Shows a top-level window and makes it the active window, as the player's click on it would,
+// then waits until Qt has it active: false when it never becomes so. QWidget::activateWindow()
+// asks the platform (offscreen, X11 and Wayland alike, Qt 6.4 to 6.8), where the deprecated
+// QApplication::setActiveWindow() (Qt 6.8) only told Qt's own bookkeeping.
+[[nodiscard]] inline bool showActive(QWidget* window)
+{
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
 // The designer names of the controls that hold the keyboard focus: first when the window comes
 // up active, then after each press of Tab. A control's inner parts (a spin edit's text field)
 // count as the control.
 inline QStringList focusOrder(QWidget* window, int tabs)
 {
-    window->show();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window))
+    if (!showActive(window))
         return {QStringLiteral("(the window never became active)")};
     const auto focused = [window] {
         for (QWidget* w = QApplication::focusWidget(); w && w != window; w = w->parentWidget())

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The single-player window played from the keyboard alone.
+#include "Focus.h"
 #include "GameWindows.h"
 #include "HeldKeys.h"
 
@@ -26,9 +27,7 @@ private slots:
     void init()
     {
         w = std::make_unique<GameWindows>();
-        Form1->show();
-        QApplication::setActiveWindow(Form1);
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QVERIFY(showActive(Form1));
     }
     void cleanup() { w.reset(); }
 
