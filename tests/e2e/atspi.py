@@ -1,10 +1,14 @@
 # SPDX-License-Identifier: MIT
 """What the end-to-end tests ask of the accessibility bus: the game's windows and controls as a
-screen reader sees them, and waiting on them with a deadline that only guards against a hang."""
+screen reader sees them, and waiting on them with a deadline that only guards against a hang.
+Roles are compared as roles (Atspi.Role): the text that names one differs between AT-SPI
+releases ("push button" in 2.46, "button" in 2.56)."""
 import time
 
-import pyatspi
-from gi.repository import GLib
+import pyatspi  # first: it asks gi for the Atspi typelib's version
+from gi.repository import Atspi, GLib
+
+Role = Atspi.Role
 
 
 def pump(seconds):
@@ -39,20 +43,38 @@ def application(name="tralikon"):
     return None
 
 
+def role_of(acc):
+    return Role(acc.getRole())
+
+
+def as_role(role):
+    """A role, or None for any; a caller's word for one ("frame", "push button") is taken as the
+    role it names, never matched against the library's text."""
+    if isinstance(role, str):
+        return getattr(Role, role.upper().replace(" ", "_"))
+    return role
+
+
+def role_word(role):
+    """A role as the output names it, the same on every release."""
+    return Role(role).value_nick
+
+
 def top_level(name, role=None):
     """The game's showing top-level window of that name, or None."""
+    role = as_role(role)
     app = application()
     if app is None:
         return None
     for window in children(app):
-        if window.name == name and (role is None or window.getRoleName() == role):
+        if window.name == name and (role is None or role_of(window) == role):
             if window.getState().contains(pyatspi.STATE_SHOWING):
                 return window
     return None
 
 
 def tree(acc, depth=0):
-    lines = [f"{'  ' * depth}{acc.getRoleName()} {acc.name!r}"
+    lines = [f"{'  ' * depth}{role_word(role_of(acc))} {acc.name!r}"
              + (f" ({acc.description})" if acc.description else "")]
     for child in children(acc):
         lines += tree(child, depth + 1)
@@ -60,14 +82,22 @@ def tree(acc, depth=0):
 
 
 def summary(window):
-    return [(c.getRoleName(), c.name) for c in children(window)]
+    """The window's controls as (role, name), roles as roles."""
+    return [(role_of(c), c.name) for c in children(window)]
+
+
+def shown(rows):
+    """Rows of summary() as they read in a message."""
+    return [(role_word(role), name) for role, name in rows]
 
 
 def by_name(window, name, role=None):
+    role = as_role(role)
     for c in children(window):
-        if c.name == name and (role is None or c.getRoleName() == role):
+        if c.name == name and (role is None or role_of(c) == role):
             return c
-    raise AssertionError(f"no {role or 'control'} {name!r} in {window.name!r}: {summary(window)}")
+    raise AssertionError(f"no {role_word(role) if role is not None else 'control'} {name!r} "
+                         f"in {window.name!r}: {shown(summary(window))}")
 
 
 def enabled(acc):
@@ -80,16 +110,20 @@ def active(window):
 
 
 def text_of_alert(alert):
-    return [c.name for c in children(alert) if c.getRoleName() == "label"]
+    return [c.name for c in children(alert) if role_of(c) == Role.LABEL]
+
+
+def button(window, name):
+    """A push button anywhere in the window, by its name."""
+    pending = [window]
+    while pending:
+        acc = pending.pop()
+        if role_of(acc) == Role.PUSH_BUTTON and acc.name == name:
+            return acc
+        pending += children(acc)
+    raise AssertionError(f"no button {name!r} in {window.name!r}")
 
 
 def press(window, name):
     """Presses a button anywhere in the window, as a screen reader's action does."""
-    pending = [window]
-    while pending:
-        acc = pending.pop()
-        if acc.getRoleName() == "push button" and acc.name == name:
-            acc.queryAction().doAction(0)
-            return
-        pending += children(acc)
-    raise AssertionError(f"no button {name!r} in {window.name!r}")
+    button(window, name).queryAction().doAction(0)

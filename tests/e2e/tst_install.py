@@ -11,7 +11,8 @@ import sys
 import tempfile
 import time
 
-from x11 import Screen
+from atspi import Role, by_name, enabled, top_level, until
+from x11 import HANG, Screen
 
 cmake, build = sys.argv[1], sys.argv[2]
 PICTURES = ("Kamien.bmp", "Papier.bmp", "Nozyce.bmp")
@@ -97,23 +98,38 @@ try:
     screen.close(screen.wait_for("Tralikon-title"))
     assert game.wait(timeout=20) == 0
 
-    game = subprocess.Popen([binary], cwd=empty)
+    game = subprocess.Popen([binary], cwd=empty,
+                            env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
     menu = screen.wait_for("Form2")
     screen.click(menu, 92, 164)  # SinglePlayer
     window = screen.wait_for("Tralikon")
+    frame = until("game frame", lambda: top_level("Tralikon – gra z komputerem", Role.FRAME), HANG)
+    rock = by_name(frame, "Kamień", Role.PUSH_BUTTON)
+    by_name(frame, "Ilość gier", Role.SPIN_BUTTON).queryValue().currentValue = 2
+    installed = [bmp_pixels(os.path.join(share, "tralikon", name)) for name in PICTURES]
+
+    def image1():
+        """Image1 as the screen shows it (ZPixmap, BGRX)."""
+        shown = window.get_image(120, 160, 73, 73, 2, 0xFFFFFFFF)
+        return [[(shown.data[i + 2], shown.data[i + 1], shown.data[i])
+                 for i in range(r, r + 73 * 4, 4)] for r in range(0, 73 * 73 * 4, 73 * 4)]
+
+    # A 2-game match. The first game's picture is up until the pause ends, 750 ms, whatever the
+    # load: it is read once the window has painted it. (The last game's is cleared as soon as
+    # the verdict question has come, however late that is.)
     screen.click(window, 396, 36)  # START
-    time.sleep(1.0)
-    screen.click(window, 60, 340)  # Rock
-    screen.wait_for("Koniec Gry")
+    for game_number in (1, 2):
+        until(f"the hands alive for game {game_number}", lambda: enabled(rock), HANG)
+        screen.click(window, 60, 340)  # Rock
+        if game_number == 1:
+            end = time.monotonic() + HANG
+            while image1() not in installed:
+                assert time.monotonic() < end, "Image1 shows none of the installed pictures"
+                time.sleep(0.02)
+            until("the throw done", lambda: not enabled(rock), HANG)
+    screen.wait_for("Koniec Gry", timeout=HANG)
     # The verdict came, so the game resolved; a failed picture would have been a second box.
     assert screen.titles() == ["Koniec Gry", "Tralikon"], screen.titles()
-
-    shown = window.get_image(120, 160, 73, 73, 2, 0xFFFFFFFF)  # Image1, as ZPixmap BGRX
-    seen = [[(shown.data[i + 2], shown.data[i + 1], shown.data[i]) for i in range(r, r + 73 * 4, 4)]
-            for r in range(0, 73 * 73 * 4, 73 * 4)]
-    installed = os.path.join(share, "tralikon")
-    assert any(seen == bmp_pixels(os.path.join(installed, name)) for name in PICTURES), \
-        "Image1 shows none of the installed pictures"
 
     verdict = screen.wait_for("Koniec Gry")
     screen.answer(verdict, "Return")  # Yes: a new match

@@ -15,7 +15,7 @@ import time
 
 import pyatspi
 
-from atspi import by_name, enabled, press, text_of_alert, top_level, until
+from atspi import Role, by_name, enabled, press, role_of, text_of_alert, top_level, until
 
 binary, pictures = sys.argv[1], sys.argv[2]
 work = tempfile.mkdtemp()
@@ -45,7 +45,7 @@ notices = []
 
 
 def record(event):
-    if event.source and event.source.getRoleName() == "notification" and event.detail1:
+    if event.source and role_of(event.source) == Role.NOTIFICATION and event.detail1:
         notices.append(event.source.name)
 
 
@@ -64,9 +64,9 @@ try:
         env=dict(base, WAYLAND_DISPLAY=SOCKET, QT_QPA_PLATFORM="wayland",
                  QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="pl_PL.UTF-8",
                  WAYLAND_DEBUG="client"))
-    menu = until("start menu frame", lambda: top_level("Tralikon – menu główne", "frame"))
+    menu = until("start menu frame", lambda: top_level("Tralikon – menu główne", Role.FRAME))
     press(menu, "SinglePlayer")
-    game_window = until("game frame", lambda: top_level("Tralikon – gra z komputerem", "frame"))
+    game_window = until("game frame", lambda: top_level("Tralikon – gra z komputerem", Role.FRAME))
     until("start menu hidden", lambda: top_level("Tralikon – menu główne") is None)
     press(game_window, "START")
     rock = by_name(game_window, "Kamień")

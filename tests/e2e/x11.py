@@ -8,9 +8,11 @@ import time
 from Xlib import X, XK, display, protocol
 from Xlib.ext import xtest
 
-# Time for the window manager to map and focus a box before keys go to it, as a player who
-# reads it first would leave; the game itself takes a box's keys at once.
+# Kept for callers that still sleep before a box's keys; wait_active() waits for the state
+# itself, the box holding the keyboard, however long the window manager takes.
 BOX_SETTLES = 0.6
+# Seconds, only against a hang.
+HANG = 120.0
 
 
 class Screen:
@@ -68,6 +70,34 @@ class Screen:
         raise AssertionError(f"window {title!r} {'never came' if present else 'never went'}; "
                              f"windows: {self.titles()}")
 
+    def _within(self, inner, outer):
+        """Whether inner is outer or lies inside it (a window manager's frame, a client's own
+        child windows)."""
+        while inner is not None and inner.id != self.root.id:
+            if inner.id == outer.id:
+                return True
+            inner = inner.query_tree().parent
+        return False
+
+    def has_focus(self, window):
+        """Whether the X server sends the keyboard to the window, or to a window inside it."""
+        focus = self.d.get_input_focus().focus
+        if focus == X.PointerRoot:  # no window manager: the keys go where the pointer is
+            focus = self.root.query_pointer().child
+        return not isinstance(focus, int) and self._within(focus, window)
+
+    def wait_active(self, window, timeout=HANG):
+        """Waits until the window, mapped, holds the keyboard: the window manager has mapped and
+        focused it, and every key sent from now on reaches it (the client gets the focus before
+        the keys, on one connection, in order)."""
+        end = time.monotonic() + timeout
+        while not self.has_focus(window):
+            if time.monotonic() > end:
+                raise AssertionError(f"window {self._title(window)!r} never took the keyboard; "
+                                     f"windows: {self.titles()}")
+            time.sleep(0.02)
+        return window
+
     def click(self, window, x, y):
         pos = window.translate_coords(self.root, 0, 0)
         rx, ry = -pos.x + x, -pos.y + y
@@ -121,10 +151,10 @@ class Screen:
         return (x - left, y - top, x + width + right, y + height + bottom)
 
     def answer(self, box, *keys):
-        """Presses the keys in a box once it has settled, with the pointer (and so the focus)
-        taken into it."""
-        time.sleep(BOX_SETTLES)
+        """Presses the keys in a box once it holds the keyboard, with the pointer (and so the
+        focus, where no window manager gives it) taken into it first."""
         self.click(box, 1, 1)
+        self.wait_active(box)
         for key in keys:
             self.key(key)
 
