@@ -127,3 +127,19 @@ def button(window, name):
 def press(window, name):
     """Presses a button anywhere in the window, as a screen reader's action does."""
     button(window, name).queryAction().doAction(0)
+
+
+class Comings:
+    """How often a control became enabled, counted from the game's own events in the order it
+    sent them. The state read back may still be the one of before the last click's events
+    arrived (libatspi keeps the states its events told it), so a wait for "enabled again" counts
+    these instead. Made before the control's window comes up."""
+
+    def __init__(self, name):
+        self.name = name
+        self.count = 0
+        pyatspi.Registry.registerEventListener(self._record, "object:state-changed:enabled")
+
+    def _record(self, event):
+        if event.detail1 and event.source is not None and event.source.name == self.name:
+            self.count += 1

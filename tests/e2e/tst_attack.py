@@ -22,8 +22,8 @@ from gi.repository import GLib
 from Xlib import X
 from Xlib.ext import xtest
 
-from atspi import (Role, active, application, button, by_name, children, enabled, pump, role_of,
-                   text_of_alert, until)
+from atspi import (Comings, Role, active, application, button, by_name, children, enabled, pump,
+                   role_of, text_of_alert, until)
 from x11 import Screen
 
 binary, pictures, attacker = sys.argv[1], sys.argv[2], sys.argv[3]
@@ -195,19 +195,10 @@ def limit_descriptors():
 
 
 names = []
-# Each time the rock button came alive, in the order the game told it. The button's state as
-# read back may still be the one of before the last throw's events arrived (libatspi keeps the
-# states its events told it), so a throw waits for its own "enabled" event instead.
-rock_alive = []
 
 
 def record(event):
-    if event.source is None:
-        return
-    if event.type.startswith("object:state-changed:enabled"):
-        if event.detail1 and event.source.name == "Kamień":
-            rock_alive.append(time.monotonic())
-    else:
+    if event.source is not None:
         names.append(event.source.name)
 
 
@@ -265,11 +256,13 @@ def play(screen, game, window, keys, again=None):
     """START, then each key as soon as the hands are alive, waiting for each game's result;
     again is pressed once more 0.8 s after the last throw. Returns the verdict box."""
     rock = by_name(window, "Kamień")
-    alive = len(rock_alive)
+    alive = rock_alive.count
     screen.key("Return")  # START has the focus
     for i, key in enumerate(keys):
+        # The hands' own "enabled" of this game: as read back, they may still seem alive from
+        # the game before.
         until(f"hands alive for game {i + 1}",
-              lambda: still_on(game, f"before game {i + 1}") and len(rock_alive) > alive + i,
+              lambda: still_on(game, f"before game {i + 1}") and rock_alive.count > alive + i,
               HANG)
         assert enabled(rock), f"the hands came alive for game {i + 1} and are not"
         before = len(results_so_far())
@@ -285,8 +278,8 @@ def play(screen, game, window, keys, again=None):
                  lambda: still_on(game, after) and showing(VERDICT), HANG)
 
 
-pyatspi.Registry.registerEventListener(record, "object:property-change:accessible-name",
-                                       "object:state-changed:enabled")
+pyatspi.Registry.registerEventListener(record, "object:property-change:accessible-name")
+rock_alive = Comings("Kamień")
 screen = Screen()
 manager = screen.window_manager()
 windows = WindowLog()

@@ -11,7 +11,7 @@ import sys
 import tempfile
 import time
 
-from atspi import Role, by_name, enabled, top_level, until
+from atspi import Comings, Role, by_name, pump, top_level, until
 from x11 import HANG, Screen
 
 cmake, build = sys.argv[1], sys.argv[2]
@@ -98,13 +98,13 @@ try:
     screen.close(screen.wait_for("Tralikon-title"))
     assert game.wait(timeout=20) == 0
 
+    hands = Comings("Kamień")
     game = subprocess.Popen([binary], cwd=empty,
                             env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
     menu = screen.wait_for("Form2")
     screen.click(menu, 92, 164)  # SinglePlayer
     window = screen.wait_for("Tralikon")
     frame = until("game frame", lambda: top_level("Tralikon – gra z komputerem", Role.FRAME), HANG)
-    rock = by_name(frame, "Kamień", Role.PUSH_BUTTON)
     by_name(frame, "Ilość gier", Role.SPIN_BUTTON).queryValue().currentValue = 2
     installed = [bmp_pixels(os.path.join(share, "tralikon", name)) for name in PICTURES]
 
@@ -114,19 +114,19 @@ try:
         return [[(shown.data[i + 2], shown.data[i + 1], shown.data[i])
                  for i in range(r, r + 73 * 4, 4)] for r in range(0, 73 * 73 * 4, 73 * 4)]
 
-    # A 2-game match. The first game's picture is up until the pause ends, 750 ms, whatever the
-    # load: it is read once the window has painted it. (The last game's is cleared as soon as
-    # the verdict question has come, however late that is.)
+    # A 2-game match. The first game's picture stays up until the pause ends and the hands come
+    # alive again, 750 ms after the throw: it is read once the window has painted it, and must
+    # have been seen by then. (The last game's pause runs while the verdict question is made,
+    # which under load may take longer.)
     screen.click(window, 396, 36)  # START
     for game_number in (1, 2):
-        until(f"the hands alive for game {game_number}", lambda: enabled(rock), HANG)
+        until(f"the hands alive for game {game_number}", lambda: hands.count >= game_number, HANG)
         screen.click(window, 60, 340)  # Rock
-        if game_number == 1:
-            end = time.monotonic() + HANG
-            while image1() not in installed:
-                assert time.monotonic() < end, "Image1 shows none of the installed pictures"
-                time.sleep(0.02)
-            until("the throw done", lambda: not enabled(rock), HANG)
+        end = time.monotonic() + HANG
+        while game_number == 1 and image1() not in installed:
+            assert hands.count < 2 and time.monotonic() < end, \
+                "Image1 showed none of the installed pictures"
+            pump(0.02)
     screen.wait_for("Koniec Gry", timeout=HANG)
     # The verdict came, so the game resolved; a failed picture would have been a second box.
     assert screen.titles() == ["Koniec Gry", "Tralikon"], screen.titles()
