@@ -21,7 +21,7 @@ def pump(seconds):
         time.sleep(0.02)
 
 
-def until(what, predicate, timeout=20.0):
+def until(what, predicate, timeout=60.0):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         value = predicate()
@@ -130,16 +130,20 @@ def press(window, name):
 
 
 class Comings:
-    """How often a control became enabled, counted from the game's own events in the order it
-    sent them. The state read back may still be the one of before the last click's events
-    arrived (libatspi keeps the states its events told it), so a wait for "enabled again" counts
-    these instead. Made before the control's window comes up."""
+    """How often a control became enabled (came) and disabled (went), counted from the game's own
+    events in the order it sent them. The state read back may still be the one of before the
+    last click's events arrived, so a wait for "enabled again" counts these instead. Made
+    before the control's window comes up."""
 
     def __init__(self, name):
         self.name = name
         self.count = 0
+        self.went = 0
         pyatspi.Registry.registerEventListener(self._record, "object:state-changed:enabled")
 
     def _record(self, event):
-        if event.detail1 and event.source is not None and event.source.name == self.name:
-            self.count += 1
+        if event.source is not None and event.source.name == self.name:
+            if event.detail1:
+                self.count += 1
+            else:
+                self.went += 1

@@ -3,15 +3,14 @@
 build folders, two suites) never meet: a home and a runtime folder of its own (the accessibility
 bus, speech and Qt keep their sockets and files there; with none set, every run falls back to
 the same shared folders), made here and removed afterwards; optionally an X server on a display
-number that the server itself takes (-displayfd: no two servers can pick the same one, as
-`xvfb-run -a` can), and a D-Bus session of its own. What the desktop around the run says of
+number whose lock it took (two `xvfb-run -a` started at once can pick the same number, and one
+fails), and a D-Bus session of its own. What the desktop around the run says of
 itself (its name, its theme, its buses) is left out: each test sets what it means to test.
 
   own_session.py [--x-server XVFB] [--session-bus DBUS_RUN_SESSION] -- COMMAND...
 """
 import argparse
 import os
-import select
 import shutil
 import signal
 import subprocess
@@ -31,26 +30,36 @@ LEFT_OUT = ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRES
 
 
 def start_x_server(xvfb, env, log):
-    """Xvfb on the first free display number, which it writes to the pipe once it takes
-    clients; returns the process and the display's name."""
-    read, write = os.pipe()
-    server = subprocess.Popen([xvfb, "-displayfd", str(write), "-screen", "0", SCREEN,
-                               "-nolisten", "tcp"], pass_fds=(write,), env=env,
-                              stdout=subprocess.DEVNULL, stderr=log)
-    os.close(write)
-    number = b""
-    end = time.monotonic() + SERVER_HANG
-    while not number.endswith(b"\n"):
-        ready, _, _ = select.select([read], [], [], max(0.0, end - time.monotonic()))
-        chunk = os.read(read, 16) if ready else b""
-        if not chunk:
-            os.close(read)
-            server.kill()
-            server.wait()
-            raise SystemExit("the X server never came up")
-        number += chunk
-    os.close(read)
-    return server, ":" + number.decode().strip()
+    """Xvfb on the first display number whose lock it can take, from 99 up; returns the process
+    and the display's name once it takes clients (an X server started with SIGUSR1 ignored
+    tells its parent so with that signal). One left to pick its own number (-displayfd) takes
+    no lock and binds the sockets it can: in a network namespace of its own every abstract
+    socket is free, and it would take the socket file of a server in another namespace."""
+    told = {signal.SIGUSR1, signal.SIGCHLD}
+    signal.pthread_sigmask(signal.SIG_BLOCK, told)
+
+    def ignore_usr1():
+        signal.signal(signal.SIGUSR1, signal.SIG_IGN)
+        signal.pthread_sigmask(signal.SIG_UNBLOCK, told)
+
+    try:
+        for number in range(99, 999):
+            server = subprocess.Popen([xvfb, f":{number}", "-screen", "0", SCREEN, "-nolisten",
+                                       "tcp"], preexec_fn=ignore_usr1, env=env,
+                                      stdout=subprocess.DEVNULL, stderr=log)
+            end = time.monotonic() + SERVER_HANG
+            while server.poll() is None and time.monotonic() < end:
+                came = signal.sigtimedwait(told, 0.1)
+                if came is not None and came.si_signo == signal.SIGUSR1:
+                    return server, f":{number}"
+            if server.poll() is None:
+                server.terminate()
+                server.wait()
+                raise SystemExit(f"the X server on :{number} never came up")
+            # It ended at once: the number is taken, its lock another server's.
+        raise SystemExit("no display number free")
+    finally:
+        signal.pthread_sigmask(signal.SIG_UNBLOCK, told)
 
 
 def main():
@@ -61,6 +70,16 @@ def main():
     args = parser.parse_args()
     command = args.command[1:] if args.command[:1] == ["--"] else args.command
 
+    # CTest's timeout and an interrupt end the test, and then everything here.
+    test = None
+
+    def end(number, _):
+        if test is None:
+            raise SystemExit(128 + number)
+        test.send_signal(number)
+
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(sig, end)
     top = tempfile.mkdtemp(prefix="tralikon-e2e-")
     server = None
     try:
@@ -80,9 +99,6 @@ def main():
         if args.session_bus:
             command = [args.session_bus, "--"] + command
         test = subprocess.Popen(command, env=env)
-        # CTest's timeout and an interrupt end the test, and then everything here.
-        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-            signal.signal(sig, lambda number, _: test.send_signal(number))
         status = test.wait()
     finally:
         if server is not None:

@@ -55,9 +55,6 @@ def result(player, computer):
     return "Wygrałeś!" if BEATS[player] == computer else "Przegrałeś!"
 
 
-RESULTS = {"Remis!", "Wygrałeś!", "Przegrałeś!"}
-
-
 class WindowLog(threading.Thread):
     """Every window that comes onto the screen, from the X server's events on its own
     connection: a client that the window manager takes into its list, and a window mapped past
@@ -194,16 +191,22 @@ def limit_descriptors():
     resource.setrlimit(resource.RLIMIT_NOFILE, (DESCRIPTORS, DESCRIPTORS))
 
 
-names = []
-
-
-def record(event):
-    if event.source is not None:
-        names.append(event.source.name)
+results = []
 
 
 def results_so_far():
-    return [n for n in names if n in RESULTS]
+    return list(results)
+
+
+def scores(window):
+    """(player's, computer's) as the labels show them; they stand until the next throw."""
+    labels = [c.name for c in children(window) if role_of(c) == Role.LABEL]
+
+    def score(prefix):
+        value = next(n for n in labels if n.startswith(prefix))[len(prefix):]
+        return int(value) if value else 0
+
+    return score("Wynik gracza: "), score("Wynik komputera: ")
 
 
 def set_games(screen, window, games):
@@ -265,20 +268,25 @@ def play(screen, game, window, keys, again=None):
               lambda: still_on(game, f"before game {i + 1}") and rock_alive.count > alive + i,
               HANG)
         assert enabled(rock), f"the hands came alive for game {i + 1} and are not"
-        before = len(results_so_far())
+        # Each game's result from the scores, which stand until the next throw: the result's
+        # own text, read back late on a loaded machine, may be the pause's empty one already.
+        went, (player, computer) = rock_alive.went, scores(window)
         screen.key(key)
         if i == len(keys) - 1 and again:
             pump(0.8)  # the game's announcements are taken in meanwhile
             screen.key(again)
         until(f"result of game {i + 1}", lambda: still_on(game, f"in game {i + 1}")
-              and len(results_so_far()) > before, HANG)
+              and rock_alive.went > went, HANG)
+        now = scores(window)
+        results.append("Wygrałeś!" if now == (player + 1, computer)
+                       else "Przegrałeś!" if now == (player, computer + 1)
+                       else "Remis!" if now == (player, computer) else f"scores {now}")
     after = (f"after {again.upper()} was pressed 0.8 s after the last throw" if again
              else "at the verdict")
     return until("verdict question",
                  lambda: still_on(game, after) and showing(VERDICT), HANG)
 
 
-pyatspi.Registry.registerEventListener(record, "object:property-change:accessible-name")
 rock_alive = Comings("Kamień")
 screen = Screen()
 manager = screen.window_manager()

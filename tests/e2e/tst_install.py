@@ -96,7 +96,7 @@ try:
     screen = Screen()
     game = subprocess.Popen([binary, "-title", "Tralikon-title"], cwd=empty)
     screen.close(screen.wait_for("Tralikon-title"))
-    assert game.wait(timeout=20) == 0
+    assert game.wait(timeout=HANG) == 0
 
     hands = Comings("Kamień")
     game = subprocess.Popen([binary], cwd=empty,
@@ -137,7 +137,7 @@ try:
     screen.close(window)
     question = screen.wait_for("Zamykanie programu")
     screen.answer(question, "Return")
-    assert game.wait(timeout=20) == 0
+    assert game.wait(timeout=HANG) == 0
     print("staged install validated, no RUNPATH, command line, played from an empty folder: ok")
 finally:
     if game is not None and game.poll() is None:

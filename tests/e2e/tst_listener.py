@@ -53,12 +53,12 @@ try:
     assert first.poll() is None, "the game ended after a peer's text"
     assert [t for t in screen.titles() if t == "Form2"] == ["Form2"], screen.titles()
     screen.close(box)
-    assert second.wait(timeout=20) == 0
+    assert second.wait(timeout=HANG) == 0
     assert screen.titles().count("Form2") == 1, screen.titles()
 
     peer.close()
     screen.close(menu)
-    assert first.wait(timeout=20) == 0
+    assert first.wait(timeout=HANG) == 0
     print("listener before any click, second copy stops with the bind error: ok")
 finally:
     for game in (first, second):

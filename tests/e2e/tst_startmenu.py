@@ -10,7 +10,8 @@ import sys
 import tempfile
 import time
 
-from x11 import Screen
+from atspi import Comings, until
+from x11 import HANG, Screen
 
 binary, pictures = sys.argv[1], sys.argv[2]
 work = tempfile.mkdtemp()
@@ -27,21 +28,23 @@ def open_single_player(screen):
 
 
 def play_one_game_match(screen, game_window):
-    """START, then Rock as soon as the pause lets it through; returns the verdict box."""
+    """START, then Rock once the pause has brought the hands alive; returns the verdict box."""
+    before = hands.count
     screen.click(game_window, 396, 36)
-    end = time.monotonic() + 20
-    while time.monotonic() < end:
-        screen.click(game_window, 60, 340)  # does nothing while the throws are disabled
-        if "Koniec Gry" in screen.titles():
-            return screen.wait_for("Koniec Gry")
-        time.sleep(0.1)
-    raise AssertionError(f"no verdict; windows: {screen.titles()}")
+    until("the hands alive after the pause", lambda: hands.count > before, HANG)
+    screen.click(game_window, 60, 340)
+    return screen.wait_for("Koniec Gry", timeout=HANG)
+
+
+# Told over the accessibility bus, in the order the game tells it.
+hands = Comings("Kamień")
+env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
 
 
 game = None
 try:
     screen = Screen()
-    game = subprocess.Popen([binary], cwd=work)
+    game = subprocess.Popen([binary], cwd=work, env=env)
     menu = screen.wait_for("Form2")
     assert screen.titles() == ["Form2"], screen.titles()
 
@@ -62,11 +65,11 @@ try:
     screen.close(game_window)
     question = screen.wait_for("Zamykanie programu")
     screen.answer(question, "Return")  # Yes is the default button
-    assert game.wait(timeout=20) == 0
+    assert game.wait(timeout=HANG) == 0
     print("start menu, notice, single-player window and close: ok")
 
     # No at the end of a match ends the game: exit code 0, and no close question on the way.
-    game = subprocess.Popen([binary], cwd=work)
+    game = subprocess.Popen([binary], cwd=work, env=env)
     verdict = play_one_game_match(screen, open_single_player(screen))
     screen.answer(verdict, "Tab", "space")  # from Yes, the default, to No
     end = time.monotonic() + 20

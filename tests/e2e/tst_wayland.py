@@ -35,8 +35,10 @@ compositor = subprocess.Popen(
 
 
 def toplevel(trace, title):
-    """The protocol object of the toplevel window with this title."""
-    found = re.findall(r"-> (xdg_toplevel@\d+)\.set_title\(\"" + re.escape(title) + r"\"\)", trace)
+    """The protocol object of the toplevel window with this title (xdg_toplevel@23 as
+    libwayland 1.21 writes it, xdg_toplevel#23 as 1.23 does)."""
+    found = re.findall(r"-> (xdg_toplevel[@#]\d+)\.set_title\(\"" + re.escape(title) + r"\"\)",
+                       trace)
     assert found, f"no window {title!r} in the protocol trace"
     return found[-1]
 
@@ -86,7 +88,7 @@ try:
     print(f"the box {box} is a transient of the game window {window}")
 
     press(verdict, "Nie")
-    status = game.wait(timeout=20)
+    status = game.wait(timeout=60)
     if status != 0:
         # What the game said besides the protocol trace, such as a sanitizer's report.
         trace_file.flush()
@@ -100,7 +102,7 @@ finally:
         game.kill()
         game.wait()
     compositor.terminate()
-    compositor.wait(timeout=20)
+    compositor.wait(timeout=60)
     if trace_file is not None:
         trace_file.close()
     for folder in (work, runtime):

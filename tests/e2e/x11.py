@@ -12,7 +12,7 @@ from Xlib.ext import xtest
 # itself, the box holding the keyboard, however long the window manager takes.
 BOX_SETTLES = 0.6
 # Seconds, only against a hang.
-HANG = 120.0
+HANG = 60.0
 
 
 class Screen:
@@ -58,7 +58,7 @@ class Screen:
     def titles(self):
         return sorted(t for _, t in self.windows())
 
-    def wait_for(self, title, present=True, timeout=20.0):
+    def wait_for(self, title, present=True, timeout=HANG):
         end = time.monotonic() + timeout
         while time.monotonic() < end:
             found = [w for w, t in self.windows() if t == title]
@@ -112,8 +112,15 @@ class Screen:
         return self.d.keysym_to_keycode(XK.string_to_keysym(name))
 
     def key(self, name):
-        self.key_down(name)
-        self.key_up(name)
+        """A tap: pressed and let go, never repeated. Without a repeat of its own the tap would
+        come out as several wherever the press and the release are more than the server's
+        auto-repeat delay apart, as they can be on a loaded machine (a Tab that moves twice)."""
+        code = self._code(name)
+        self.d.change_keyboard_control(key=code, auto_repeat_mode=X.AutoRepeatModeOff)
+        xtest.fake_input(self.d, X.KeyPress, code)
+        xtest.fake_input(self.d, X.KeyRelease, code)
+        self.d.change_keyboard_control(key=code, auto_repeat_mode=X.AutoRepeatModeDefault)
+        self.d.sync()
 
     def key_down(self, name):
         """Held until key_up: the server repeats it after its auto-repeat delay (660 ms)."""
