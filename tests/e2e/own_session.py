@@ -36,6 +36,8 @@ def start_x_server(xvfb, env, log):
     no lock and binds the sockets it can: in a network namespace of its own every abstract
     socket is free, and it would take the socket file of a server in another namespace."""
     told = {signal.SIGUSR1, signal.SIGCHLD}
+    # Told again each time the server resets, when its last client has gone.
+    signal.signal(signal.SIGUSR1, lambda *_: None)
     signal.pthread_sigmask(signal.SIG_BLOCK, told)
 
     def ignore_usr1():
