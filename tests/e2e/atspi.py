@@ -9,6 +9,10 @@ import pyatspi  # first: it asks gi for the Atspi typelib's version
 from gi.repository import Atspi, GLib
 
 Role = Atspi.Role
+# A call to the game waits for its answer however busy the game is (a flood to read, the
+# sanitizers, a loaded machine): libatspi's own 0.8 s would make a slow answer a missing
+# control, an empty name or a lost event. Only against a hang, in milliseconds.
+Atspi.set_timeout(60000, 60000)
 
 
 def pump(seconds):
