@@ -65,15 +65,20 @@ def role_word(role):
 
 
 def top_level(name, role=None):
-    """The game's showing top-level window of that name, or None."""
+    """The game's showing top-level window of that name, or None; a window that goes while the
+    list is read is passed by."""
     role = as_role(role)
     app = application()
     if app is None:
         return None
     for window in children(app):
-        if window.name == name and (role is None or role_of(window) == role):
-            if window.getState().contains(pyatspi.STATE_SHOWING):
+        try:
+            if (window is not None and window.name == name
+                    and (role is None or role_of(window) == role)
+                    and window.getState().contains(pyatspi.STATE_SHOWING)):
                 return window
+        except GLib.GError:
+            continue  # a window that went while the list was read
     return None
 
 

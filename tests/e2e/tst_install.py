@@ -136,8 +136,7 @@ try:
     screen.wait_for("Koniec Gry", present=False)
     screen.close(window)
     question = screen.wait_for("Zamykanie programu")
-    screen.answer(question, "Return")
-    assert game.wait(timeout=HANG) == 0
+    assert screen.answer_last(question, game, "Return") == 0
     print("staged install validated, no RUNPATH, command line, played from an empty folder: ok")
 finally:
     if game is not None and game.poll() is None:

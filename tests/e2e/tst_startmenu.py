@@ -64,15 +64,14 @@ try:
 
     screen.close(game_window)
     question = screen.wait_for("Zamykanie programu")
-    screen.answer(question, "Return")  # Yes is the default button
-    assert game.wait(timeout=HANG) == 0
+    assert screen.answer_last(question, game, "Return") == 0  # Yes is the default button
     print("start menu, notice, single-player window and close: ok")
 
     # No at the end of a match ends the game: exit code 0, and no close question on the way.
     game = subprocess.Popen([binary], cwd=work, env=env)
     verdict = play_one_game_match(screen, open_single_player(screen))
     screen.answer(verdict, "Tab", "space")  # from Yes, the default, to No
-    end = time.monotonic() + 20
+    end = time.monotonic() + HANG
     while game.poll() is None and time.monotonic() < end:
         assert "Zamykanie programu" not in screen.titles(), "No asked the close question"
         time.sleep(0.05)
