@@ -11,7 +11,7 @@ import sys
 import tempfile
 import time
 
-from atspi import Comings, Role, by_name, pump, top_level, until
+from atspi import Comings, Role, by_name, press, pump, top_level, until
 from x11 import HANG, Screen
 
 cmake, build = sys.argv[1], sys.argv[2]
@@ -131,12 +131,14 @@ try:
     # The verdict came, so the game resolved; a failed picture would have been a second box.
     assert screen.titles() == ["Koniec Gry", "Tralikon"], screen.titles()
 
-    verdict = screen.wait_for("Koniec Gry")
-    screen.answer(verdict, "Return")  # Yes: a new match
+    # The boxes answered as a screen reader does, by their buttons' actions: with the
+    # accessibility bus on, a key still waiting for the bus's word as the game quits stays in
+    # Qt's queue, which the leak checker reports (the keys of the boxes are e2e/keys' part).
+    press(until("verdict question", lambda: top_level("Koniec Gry"), HANG), "Yes")
     screen.wait_for("Koniec Gry", present=False)
     screen.close(window)
-    question = screen.wait_for("Zamykanie programu")
-    assert screen.answer_last(question, game, "Return") == 0
+    press(until("close question", lambda: top_level("Zamykanie programu"), HANG), "Yes")
+    assert game.wait(timeout=HANG) == 0
     print("staged install validated, no RUNPATH, command line, played from an empty folder: ok")
 finally:
     if game is not None and game.poll() is None:
