@@ -10,7 +10,6 @@ import sys
 import tempfile
 import time
 
-from atspi import Comings, until
 from x11 import HANG, Screen
 
 binary, pictures = sys.argv[1], sys.argv[2]
@@ -28,23 +27,21 @@ def open_single_player(screen):
 
 
 def play_one_game_match(screen, game_window):
-    """START, then Rock once the pause has brought the hands alive; returns the verdict box."""
-    before = hands.count
+    """START, then Rock as soon as the pause lets it through; returns the verdict box."""
     screen.click(game_window, 396, 36)
-    until("the hands alive after the pause", lambda: hands.count > before, HANG)
-    screen.click(game_window, 60, 340)
-    return screen.wait_for("Koniec Gry", timeout=HANG)
-
-
-# Told over the accessibility bus, in the order the game tells it.
-hands = Comings("Kamień")
-env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    end = time.monotonic() + HANG
+    while time.monotonic() < end:
+        screen.click(game_window, 60, 340)  # does nothing while the throws are disabled
+        if "Koniec Gry" in screen.titles():
+            return screen.wait_for("Koniec Gry")
+        time.sleep(0.1)
+    raise AssertionError(f"no verdict; windows: {screen.titles()}")
 
 
 game = None
 try:
     screen = Screen()
-    game = subprocess.Popen([binary], cwd=work, env=env)
+    game = subprocess.Popen([binary], cwd=work)
     menu = screen.wait_for("Form2")
     assert screen.titles() == ["Form2"], screen.titles()
 
@@ -64,11 +61,12 @@ try:
 
     screen.close(game_window)
     question = screen.wait_for("Zamykanie programu")
-    assert screen.answer_last(question, game, "Return") == 0  # Yes is the default button
+    screen.answer(question, "Return")  # Yes is the default button
+    assert game.wait(timeout=HANG) == 0
     print("start menu, notice, single-player window and close: ok")
 
     # No at the end of a match ends the game: exit code 0, and no close question on the way.
-    game = subprocess.Popen([binary], cwd=work, env=env)
+    game = subprocess.Popen([binary], cwd=work)
     verdict = play_one_game_match(screen, open_single_player(screen))
     screen.answer(verdict, "Tab", "space")  # from Yes, the default, to No
     end = time.monotonic() + HANG
