@@ -95,8 +95,9 @@ try:
         width, height = frame[2] - frame[0], frame[3] - frame[1]
         wanted = (centred_inside((game_frame[0], game_frame[2]), width, 0, WIDTH),
                   centred_inside((game_frame[1], game_frame[3]), height, 0, HEIGHT))
-        # Its frame is the window manager's, told only once the box is up: a pixel either way.
-        assert all(abs(a - b) <= 1 for a, b in zip(frame[:2], wanted)), \
+        # The box is placed before its own frame is known, as if framed as the game window is;
+        # openbox frames a box of fixed size without the resize handle, a few pixels less.
+        assert all(abs(a - b) <= 4 for a, b in zip(frame[:2], wanted)), \
             f"the box's frame at {frame[:2]}, not centred over the game window at {wanted}"
         active(screen, box)
         screen.key("Tab")
