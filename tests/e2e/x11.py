@@ -8,9 +8,6 @@ import time
 from Xlib import X, XK, display, protocol
 from Xlib.ext import xtest
 
-# Kept for callers that still sleep before a box's keys; wait_active() waits for the state
-# itself, the box holding the keyboard, however long the window manager takes.
-BOX_SETTLES = 0.6
 # Seconds, only against a hang.
 HANG = 60.0
 
