@@ -1,10 +1,18 @@
 # SPDX-License-Identifier: MIT
 """What the end-to-end tests ask of the accessibility bus: the game's windows and controls as a
-screen reader sees them, and waiting on them with a deadline that only guards against a hang."""
+screen reader sees them, and waiting on them with a deadline that only guards against a hang.
+Roles are compared as roles (Atspi.Role): the text that names one differs between AT-SPI
+releases ("push button" in 2.46, "button" in 2.56)."""
 import time
 
-import pyatspi
-from gi.repository import GLib
+import pyatspi  # first: it asks gi for the Atspi typelib's version
+from gi.repository import Atspi, GLib
+
+Role = Atspi.Role
+# A call to the game waits for its answer however busy the game is (a flood to read, the
+# sanitizers, a loaded machine): libatspi's own 0.8 s would make a slow answer a missing
+# control, an empty name or a lost event. Only against a hang, in milliseconds.
+Atspi.set_timeout(60000, 60000)
 
 
 def pump(seconds):
@@ -17,7 +25,7 @@ def pump(seconds):
         time.sleep(0.02)
 
 
-def until(what, predicate, timeout=20.0):
+def until(what, predicate, timeout=60.0):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         value = predicate()
@@ -39,20 +47,43 @@ def application(name="tralikon"):
     return None
 
 
+def role_of(acc):
+    return Role(acc.getRole())
+
+
+def as_role(role):
+    """A role, or None for any; a caller's word for one ("frame", "push button") is taken as the
+    role it names, never matched against the library's text."""
+    if isinstance(role, str):
+        return getattr(Role, role.upper().replace(" ", "_"))
+    return role
+
+
+def role_word(role):
+    """A role as the output names it, the same on every release."""
+    return Role(role).value_nick
+
+
 def top_level(name, role=None):
-    """The game's showing top-level window of that name, or None."""
+    """The game's showing top-level window of that name, or None; a window that goes while the
+    list is read is passed by."""
+    role = as_role(role)
     app = application()
     if app is None:
         return None
     for window in children(app):
-        if window.name == name and (role is None or window.getRoleName() == role):
-            if window.getState().contains(pyatspi.STATE_SHOWING):
+        try:
+            if (window is not None and window.name == name
+                    and (role is None or role_of(window) == role)
+                    and window.getState().contains(pyatspi.STATE_SHOWING)):
                 return window
+        except GLib.GError:
+            continue  # a window that went while the list was read
     return None
 
 
 def tree(acc, depth=0):
-    lines = [f"{'  ' * depth}{acc.getRoleName()} {acc.name!r}"
+    lines = [f"{'  ' * depth}{role_word(role_of(acc))} {acc.name!r}"
              + (f" ({acc.description})" if acc.description else "")]
     for child in children(acc):
         lines += tree(child, depth + 1)
@@ -60,14 +91,22 @@ def tree(acc, depth=0):
 
 
 def summary(window):
-    return [(c.getRoleName(), c.name) for c in children(window)]
+    """The window's controls as (role, name), roles as roles."""
+    return [(role_of(c), c.name) for c in children(window)]
+
+
+def shown(rows):
+    """Rows of summary() as they read in a message."""
+    return [(role_word(role), name) for role, name in rows]
 
 
 def by_name(window, name, role=None):
+    role = as_role(role)
     for c in children(window):
-        if c.name == name and (role is None or c.getRoleName() == role):
+        if c.name == name and (role is None or role_of(c) == role):
             return c
-    raise AssertionError(f"no {role or 'control'} {name!r} in {window.name!r}: {summary(window)}")
+    raise AssertionError(f"no {role_word(role) if role is not None else 'control'} {name!r} "
+                         f"in {window.name!r}: {shown(summary(window))}")
 
 
 def enabled(acc):
@@ -80,16 +119,40 @@ def active(window):
 
 
 def text_of_alert(alert):
-    return [c.name for c in children(alert) if c.getRoleName() == "label"]
+    return [c.name for c in children(alert) if role_of(c) == Role.LABEL]
+
+
+def button(window, name):
+    """A push button anywhere in the window, by its name."""
+    pending = [window]
+    while pending:
+        acc = pending.pop()
+        if role_of(acc) == Role.PUSH_BUTTON and acc.name == name:
+            return acc
+        pending += children(acc)
+    raise AssertionError(f"no button {name!r} in {window.name!r}")
 
 
 def press(window, name):
     """Presses a button anywhere in the window, as a screen reader's action does."""
-    pending = [window]
-    while pending:
-        acc = pending.pop()
-        if acc.getRoleName() == "push button" and acc.name == name:
-            acc.queryAction().doAction(0)
-            return
-        pending += children(acc)
-    raise AssertionError(f"no button {name!r} in {window.name!r}")
+    button(window, name).queryAction().doAction(0)
+
+
+class Comings:
+    """How often a control became enabled (came) and disabled (went), counted from the game's own
+    events in the order it sent them. The state read back may still be the one of before the
+    last click's events arrived, so a wait for "enabled again" counts these instead. Made
+    before the control's window comes up."""
+
+    def __init__(self, name):
+        self.name = name
+        self.count = 0
+        self.went = 0
+        pyatspi.Registry.registerEventListener(self._record, "object:state-changed:enabled")
+
+    def _record(self, event):
+        if event.source is not None and event.source.name == self.name:
+            if event.detail1:
+                self.count += 1
+            else:
+                self.went += 1

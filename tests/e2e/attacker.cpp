@@ -61,15 +61,17 @@ int startConnecting()
     return -1;
 }
 
-bool connected(int fd)
+// The connection's error, 0 once it is up.
+int connectionError(int fd)
 {
     int error = 0;
     socklen_t length = sizeof error;
-    return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+    return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 ? error : errno;
 }
 
 // Makes count connections, at most kInFlight under way at once, and hands each that came up to
-// done(); returns how many failed.
+// done(); returns how many failed. One whose handshake timed out (a game too busy to take it
+// while its queue was full, on a loaded machine) is made again: the count is the work.
 template <typename Done> int connectAll(long count, Done done)
 {
     long started = 0;
@@ -94,11 +96,15 @@ template <typename Done> int connectAll(long count, Done done)
             const int fd = pending[i].fd;
             pending[i] = pending.back();
             pending.pop_back();
-            if (connected(fd)) {
+            const int error = connectionError(fd);
+            if (error == 0) {
                 done(fd);
             } else {
                 ::close(fd);
-                ++failed;
+                if (error == ETIMEDOUT)
+                    --started;
+                else
+                    ++failed;
             }
         }
     }

@@ -11,8 +11,8 @@ import tempfile
 
 import pyatspi
 
-from atspi import (active, by_name, children, enabled, press, summary, text_of_alert,
-                   top_level, tree, until)
+from atspi import (Role, active, by_name, children, enabled, press, role_of, shown, summary,
+                   text_of_alert, top_level, tree, until)
 from x11 import Screen
 
 binary, pictures = sys.argv[1], sys.argv[2]
@@ -24,25 +24,25 @@ THROWS = ["Kamień", "Papier", "Nożyce"]
 RESULTS = {0: "Remis!", 1: "Przegrałeś!", 2: "Wygrałeś!"}  # by (computer - player) mod 3
 
 MENU = [
-    ("label", "TRALIKON"),
-    ("push button", "SinglePlayer"),
-    ("push button", "MultiPlayer"),
+    (Role.LABEL, "TRALIKON"),
+    (Role.PUSH_BUTTON, "SinglePlayer"),
+    (Role.PUSH_BUTTON, "MultiPlayer"),
 ]
 GAME = [
-    ("push button", "Kamień"),
-    ("push button", "Papier"),
-    ("push button", "Nożyce"),
-    ("image", ""),
-    ("label", "Gracz"),
-    ("label", "Komputer"),
-    ("label", ""),
-    ("spin button", "Ilość gier"),
-    ("push button", "START"),
-    ("label", "Ilosc gier:"),
-    ("progress bar", "Wynik gracza"),
-    ("progress bar", "Wynik komputera"),
-    ("label", "Wynik komputera: "),
-    ("label", "Wynik gracza: "),
+    (Role.PUSH_BUTTON, "Kamień"),
+    (Role.PUSH_BUTTON, "Papier"),
+    (Role.PUSH_BUTTON, "Nożyce"),
+    (Role.IMAGE, ""),
+    (Role.LABEL, "Gracz"),
+    (Role.LABEL, "Komputer"),
+    (Role.LABEL, ""),
+    (Role.SPIN_BUTTON, "Ilość gier"),
+    (Role.PUSH_BUTTON, "START"),
+    (Role.LABEL, "Ilosc gier:"),
+    (Role.PROGRESS_BAR, "Wynik gracza"),
+    (Role.PROGRESS_BAR, "Wynik komputera"),
+    (Role.LABEL, "Wynik komputera: "),
+    (Role.LABEL, "Wynik gracza: "),
 ]
 
 events = []
@@ -59,18 +59,18 @@ env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
 game = subprocess.Popen([binary], cwd=work, env=env)
 try:
     screen = Screen()
-    menu = until("start menu frame", lambda: top_level("Tralikon – menu główne", "frame"))
+    menu = until("start menu frame", lambda: top_level("Tralikon – menu główne", Role.FRAME))
     print("\n".join(tree(menu)))
-    assert summary(menu) == MENU, summary(menu)
+    assert summary(menu) == MENU, shown(summary(menu))
 
     # Enter on the focused SinglePlayer, the first control in tab order.
     screen.click(screen.wait_for("Form2"), 5, 5)
     until("start menu active", lambda: active(menu))
     screen.key("Return")
-    game_window = until("game frame", lambda: top_level("Tralikon – gra z komputerem", "frame"))
+    game_window = until("game frame", lambda: top_level("Tralikon – gra z komputerem", Role.FRAME))
     screen.wait_for("Form2", present=False)
     print("\n".join(tree(game_window)))
-    assert summary(game_window) == GAME, summary(game_window)
+    assert summary(game_window) == GAME, shown(summary(game_window))
     for throw, key in zip(THROWS, ("K lub 1", "P lub 2", "N lub 3")):
         assert by_name(game_window, throw).description == f"Klawisz {key}", throw
     rock = by_name(game_window, "Kamień")
@@ -82,7 +82,7 @@ try:
     screen.key("Tab")
     screen.key("Return")
     until("throw buttons enabled after the pause", lambda: enabled(rock))
-    picture = next(c for c in children(game_window) if c.getRoleName() == "image")
+    picture = next(c for c in children(game_window) if role_of(c) == Role.IMAGE)
     events.clear()
     screen.key("k")
     verdict = until("verdict question", lambda: top_level("Koniec Gry"))
@@ -101,10 +101,10 @@ try:
         until(f"{score} announced", lambda: score in announced())
         until(f"bar {bar} announced",
               lambda: ("object:property-change:accessible-value", bar) in events)
-        assert by_name(game_window, bar, "progress bar").queryValue().currentValue == 10
+        assert by_name(game_window, bar, Role.PROGRESS_BAR).queryValue().currentValue == 10
 
     print("\n".join(tree(verdict)))
-    assert verdict.getRoleName() == "alert", verdict.getRoleName()
+    assert role_of(verdict) == Role.ALERT, role_of(verdict)
     question = {"Remis!": "Remis! Czy chcesz rozpocząc nową grę ?",
                 "Wygrałeś!": "Gratulacje! Wygrałes! Czy chcesz rozpocząc nową grę ?",
                 "Przegrałeś!": "Niestety przegrałes! Czy chcesz rozpocząc nową grę ?"}[result]
@@ -116,7 +116,7 @@ try:
 
     screen.close(screen.wait_for("Tralikon"))
     closing = until("close question", lambda: top_level("Zamykanie programu"))
-    assert closing.getRoleName() == "alert", closing.getRoleName()
+    assert role_of(closing) == Role.ALERT, role_of(closing)
     assert text_of_alert(closing) == ["Nie chcesz już grać w Tralikona ? :("], text_of_alert(closing)
     press(closing, "Yes")
     assert game.wait(timeout=20) == 0

@@ -22,7 +22,8 @@ from gi.repository import GLib
 from Xlib import X
 from Xlib.ext import xtest
 
-from atspi import active, application, by_name, children, enabled, pump, text_of_alert, until
+from atspi import (Comings, Role, active, application, button, by_name, children, enabled, pump,
+                   role_of, text_of_alert, until)
 from x11 import Screen
 
 binary, pictures, attacker = sys.argv[1], sys.argv[2], sys.argv[3]
@@ -52,9 +53,6 @@ def result(player, computer):
     if player == computer:
         return "Remis!"
     return "Wygrałeś!" if BEATS[player] == computer else "Przegrałeś!"
-
-
-RESULTS = {"Remis!", "Wygrałeś!", "Przegrałeś!"}
 
 
 class WindowLog(threading.Thread):
@@ -193,22 +191,28 @@ def limit_descriptors():
     resource.setrlimit(resource.RLIMIT_NOFILE, (DESCRIPTORS, DESCRIPTORS))
 
 
-names = []
-
-
-def record(event):
-    if event.source is not None:
-        names.append(event.source.name)
+results = []
 
 
 def results_so_far():
-    return [n for n in names if n in RESULTS]
+    return list(results)
+
+
+def scores(window):
+    """(player's, computer's) as the labels show them; they stand until the next throw."""
+    labels = [c.name for c in children(window) if role_of(c) == Role.LABEL]
+
+    def score(prefix):
+        value = next(n for n in labels if n.startswith(prefix))[len(prefix):]
+        return int(value) if value else 0
+
+    return score("Wynik gracza: "), score("Wynik komputera: ")
 
 
 def set_games(screen, window, games):
     """The arrow keys in the focused spin edit, one press at a time: presses that come together
     may step it by more than one each."""
-    spin = by_name(window, "Ilość gier", "spin button")
+    spin = by_name(window, "Ilość gier", Role.SPIN_BUTTON)
 
     def value():
         return int(spin.queryText().getText(0, -1))
@@ -225,7 +229,7 @@ def showing(name, role=None):
     for window in (children(app) if app is not None else []):
         try:
             if (window is not None and window.name == name
-                    and (role is None or window.getRoleName() == role)
+                    and (role is None or role_of(window) == role)
                     and window.getState().contains(pyatspi.STATE_SHOWING)):
                 return window
         except GLib.GError:
@@ -239,16 +243,6 @@ def focused(acc):
 
 def pressed(acc):
     return acc.getState().contains(pyatspi.STATE_PRESSED)
-
-
-def button(box, name):
-    pending = [box]
-    while pending:
-        acc = pending.pop()
-        if acc.getRoleName() == "push button" and acc.name == name:
-            return acc
-        pending += children(acc)
-    raise AssertionError(f"no button {name!r} in {box.name!r}")
 
 
 def still_on(game, after):
@@ -265,24 +259,35 @@ def play(screen, game, window, keys, again=None):
     """START, then each key as soon as the hands are alive, waiting for each game's result;
     again is pressed once more 0.8 s after the last throw. Returns the verdict box."""
     rock = by_name(window, "Kamień")
+    alive = rock_alive.count
     screen.key("Return")  # START has the focus
     for i, key in enumerate(keys):
+        # The hands' own "enabled" of this game: as read back, they may still seem alive from
+        # the game before.
         until(f"hands alive for game {i + 1}",
-              lambda: still_on(game, f"before game {i + 1}") and enabled(rock), HANG)
-        before = len(results_so_far())
+              lambda: still_on(game, f"before game {i + 1}") and rock_alive.count > alive + i,
+              HANG)
+        assert enabled(rock), f"the hands came alive for game {i + 1} and are not"
+        # Each game's result from the scores, which stand until the next throw: the result's
+        # own text, read back late on a loaded machine, may be the pause's empty one already.
+        went, (player, computer) = rock_alive.went, scores(window)
         screen.key(key)
         if i == len(keys) - 1 and again:
             pump(0.8)  # the game's announcements are taken in meanwhile
             screen.key(again)
         until(f"result of game {i + 1}", lambda: still_on(game, f"in game {i + 1}")
-              and len(results_so_far()) > before, HANG)
+              and rock_alive.went > went, HANG)
+        now = scores(window)
+        results.append("Wygrałeś!" if now == (player + 1, computer)
+                       else "Przegrałeś!" if now == (player, computer + 1)
+                       else "Remis!" if now == (player, computer) else f"scores {now}")
     after = (f"after {again.upper()} was pressed 0.8 s after the last throw" if again
              else "at the verdict")
     return until("verdict question",
                  lambda: still_on(game, after) and showing(VERDICT), HANG)
 
 
-pyatspi.Registry.registerEventListener(record, "object:property-change:accessible-name")
+rock_alive = Comings("Kamień")
 screen = Screen()
 manager = screen.window_manager()
 windows = WindowLog()
@@ -303,12 +308,12 @@ try:
     game = subprocess.Popen([binary], cwd=work, preexec_fn=limit_descriptors,
                             env=dict(os.environ, LANG="pl_PL.UTF-8",
                                      QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
-    menu = until("start menu", lambda: showing(MENU, "frame"), HANG)
+    menu = until("start menu", lambda: showing(MENU, Role.FRAME), HANG)
     until("start menu active", lambda: active(menu), HANG)
     rss["start-up"] = rss_kib(game.pid)
     measured = not sanitized(game.pid)
     screen.key("Return")  # SinglePlayer has the focus
-    window = until("game window", lambda: showing(GAME, "frame"), HANG)
+    window = until("game window", lambda: showing(GAME, Role.FRAME), HANG)
     until("game window active", lambda: active(window), HANG)
     set_games(screen, window, 5)  # the spin edit has the focus
     screen.key("Tab")  # to START
@@ -341,7 +346,7 @@ try:
     assert results_so_far() == expected, f"results {results_so_far()}, not {expected}"
     question = "Gratulacje! Wygrałes! Czy chcesz rozpocząc nową grę ?"
     assert text_of_alert(verdict) == [question], text_of_alert(verdict)
-    labels = [c.name for c in children(window) if c.getRoleName() == "label"]
+    labels = [c.name for c in children(window) if role_of(c) == Role.LABEL]
     assert "Wynik gracza: 3" in labels and "Wynik komputera: 1" in labels, labels
     print(f"first match {expected}, N 0.8 s after the last throw did nothing: ok", flush=True)
     screen.key("t")  # "Tak", wherever the focus is
@@ -362,7 +367,7 @@ try:
 
     # A 1-game match, the computer's rock against K: a draw, answered "Nie" with Tab and Enter.
     until("game window active again", lambda: active(window), HANG)
-    spin = by_name(window, "Ilość gier", "spin button")
+    spin = by_name(window, "Ilość gier", Role.SPIN_BUTTON)
     screen.key_down("Shift_L")
     screen.key("Tab")  # from START back to the spin edit
     screen.key_up("Shift_L")
@@ -407,7 +412,7 @@ finally:
               flush=True)
         app = application()
         for box in (children(app) if app is not None else []):
-            if box.getRoleName() == "alert":
+            if role_of(box) == Role.ALERT:
                 print(f"box {box.name!r} open: {text_of_alert(box)}", flush=True)
     for process in attackers + [game]:
         if process is not None and process.poll() is None:

@@ -11,7 +11,8 @@ import sys
 import tempfile
 import time
 
-from x11 import Screen
+from atspi import Comings, Role, by_name, press, pump, top_level, until
+from x11 import HANG, Screen
 
 cmake, build = sys.argv[1], sys.argv[2]
 PICTURES = ("Kamien.bmp", "Papier.bmp", "Nozyce.bmp")
@@ -96,33 +97,49 @@ try:
     screen = Screen()
     game = subprocess.Popen([binary, "-title", "Tralikon-title"], cwd=empty)
     screen.close(screen.wait_for("Tralikon-title"))
-    assert game.wait(timeout=20) == 0
+    assert game.wait(timeout=HANG) == 0
 
-    game = subprocess.Popen([binary], cwd=empty)
+    hands = Comings("Kamień")
+    game = subprocess.Popen([binary], cwd=empty,
+                            env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
     menu = screen.wait_for("Form2")
     screen.click(menu, 92, 164)  # SinglePlayer
     window = screen.wait_for("Tralikon")
+    frame = until("game frame", lambda: top_level("Tralikon – gra z komputerem", Role.FRAME), HANG)
+    by_name(frame, "Ilość gier", Role.SPIN_BUTTON).queryValue().currentValue = 2
+    installed = [bmp_pixels(os.path.join(share, "tralikon", name)) for name in PICTURES]
+
+    def image1():
+        """Image1 as the screen shows it (ZPixmap, BGRX)."""
+        shown = window.get_image(120, 160, 73, 73, 2, 0xFFFFFFFF)
+        return [[(shown.data[i + 2], shown.data[i + 1], shown.data[i])
+                 for i in range(r, r + 73 * 4, 4)] for r in range(0, 73 * 73 * 4, 73 * 4)]
+
+    # A 2-game match. The first game's picture stays up until the pause ends and the hands come
+    # alive again, 750 ms after the throw: it is read once the window has painted it, and must
+    # have been seen by then. (The last game's pause runs while the verdict question is made,
+    # which under load may take longer.)
     screen.click(window, 396, 36)  # START
-    time.sleep(1.0)
-    screen.click(window, 60, 340)  # Rock
-    screen.wait_for("Koniec Gry")
+    for game_number in (1, 2):
+        until(f"the hands alive for game {game_number}", lambda: hands.count >= game_number, HANG)
+        screen.click(window, 60, 340)  # Rock
+        end = time.monotonic() + HANG
+        while game_number == 1 and image1() not in installed:
+            assert hands.count < 2 and time.monotonic() < end, \
+                "Image1 showed none of the installed pictures"
+            pump(0.02)
+    screen.wait_for("Koniec Gry", timeout=HANG)
     # The verdict came, so the game resolved; a failed picture would have been a second box.
     assert screen.titles() == ["Koniec Gry", "Tralikon"], screen.titles()
 
-    shown = window.get_image(120, 160, 73, 73, 2, 0xFFFFFFFF)  # Image1, as ZPixmap BGRX
-    seen = [[(shown.data[i + 2], shown.data[i + 1], shown.data[i]) for i in range(r, r + 73 * 4, 4)]
-            for r in range(0, 73 * 73 * 4, 73 * 4)]
-    installed = os.path.join(share, "tralikon")
-    assert any(seen == bmp_pixels(os.path.join(installed, name)) for name in PICTURES), \
-        "Image1 shows none of the installed pictures"
-
-    verdict = screen.wait_for("Koniec Gry")
-    screen.answer(verdict, "Return")  # Yes: a new match
+    # The boxes answered as a screen reader does, by their buttons' actions: with the
+    # accessibility bus on, a key still waiting for the bus's word as the game quits stays in
+    # Qt's queue, which the leak checker reports (the keys of the boxes are e2e/keys' part).
+    press(until("verdict question", lambda: top_level("Koniec Gry"), HANG), "Yes")
     screen.wait_for("Koniec Gry", present=False)
     screen.close(window)
-    question = screen.wait_for("Zamykanie programu")
-    screen.answer(question, "Return")
-    assert game.wait(timeout=20) == 0
+    press(until("close question", lambda: top_level("Zamykanie programu"), HANG), "Yes")
+    assert game.wait(timeout=HANG) == 0
     print("staged install validated, no RUNPATH, command line, played from an empty folder: ok")
 finally:
     if game is not None and game.poll() is None:

@@ -1,8 +1,13 @@
 # SPDX-License-Identifier: MIT
 """The real screen reader on the real game: Orca under a window manager, on an accessibility
-bus of the test's own session, hears a 3-game match played from the keyboard alone. Its debug
-log's SPEECH OUTPUT lines must tell each game's result, the computer's throw and the score that
-changed, tell the player when to throw, and read the verdict question. Prints what Orca said."""
+bus of the test's own session, hears a 3-game match played from the keyboard alone, then a
+1-game match under GNOME's desktop name (whose theme lays the question's buttons out the other
+way round). Its debug log's SPEECH OUTPUT lines must name each control the focus reaches, tell
+each game's result, the computer's throw and the score that changed, tell the player when to
+throw, read the verdict question and land on "Tak", the default answer. What is checked is what
+the player needs to hear: the names, the results, the scores; not the word for a role, which
+differs between Orca's releases ("push button" in Orca 43, "button" in 48). Prints what Orca
+said."""
 import os
 import re
 import shutil
@@ -12,7 +17,7 @@ import tempfile
 import time
 import tty
 
-from x11 import BOX_SETTLES, Screen
+from x11 import HANG, Screen
 
 binary, pictures = sys.argv[1], sys.argv[2]
 work = tempfile.mkdtemp()
@@ -26,7 +31,8 @@ QUESTIONS = {"Wygrałeś!": "Gratulacje! Wygrałes!", "Przegrałeś!": "Niestety
              "Remis!": "Remis!"}
 # The text between quotes, then the voice Orca used: "SPEECH OUTPUT: 'START push button.'{...}".
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)' ?(?:voice=\w+)?\{.*\}$")
-NOTICE = re.compile(r"notification (Wygrałeś!|Przegrałeś!|Remis!) Komputer: (\w+)\.(?: (.*?))?\.?")
+# A game's notice, after whatever word the release puts before it.
+NOTICE = re.compile(r"(?:^|.* )(Wygrałeś!|Przegrałeś!|Remis!) Komputer: (\w+)\.(?: (.*?))?\.?")
 
 
 class Speech:
@@ -58,7 +64,7 @@ class Speech:
                 if match:
                     self.lines.append(match.group(1).strip())
 
-    def wait(self, what, predicate, timeout=30.0):
+    def wait(self, what, predicate, timeout=HANG):
         """The first line after those already matched that satisfies the predicate."""
         end = time.monotonic() + timeout
         while time.monotonic() < end:
@@ -73,38 +79,52 @@ class Speech:
     def said(self, text):
         return self.wait(repr(text), lambda line: line.rstrip(".") == text.rstrip("."))
 
+    def told(self, text):
+        """A line that holds the text as its own words, whatever else the release says."""
+        return self.wait(repr(text), lambda line: f" {text} " in f" {line.rstrip('.')} ")
 
-screen = Screen()
-manager = screen.window_manager()
-speech = Speech()
-# Orca's own words in one language, whatever the machine's; the game's are Polish always. No
-# speech server: the log has every line Orca speaks without one, and a machine with no sound
-# would leave Speech Dispatcher's start-up hanging.
-orca = subprocess.Popen(["orca", "--replace", "--debug-file", speech.path, "-u", prefs],
-                        env=dict(os.environ, LANG="C.UTF-8", LANGUAGE="", SPEECHD_CMD="/bin/false"),
-                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-game = None
-try:
-    speech.said("Screen reader on.")
+    def focused(self, *names):
+        """The next line that names one of the controls (its first words), and which; its role
+        word, if any, is the release's own."""
+        def names_one(line):
+            return any(starts(line, name) for name in names)
+
+        line = self.wait(" or ".join(map(repr, names)) + " as the focus came to it", names_one)
+        return next(name for name in names if starts(line, name)), line
+
+
+def starts(line, name):
+    return line == name or line.startswith(name + " ") or line.startswith(name + ".")
+
+
+def match(keys, desktop=None):
+    """One match of len(keys) games, the computer's throws told and checked, answered "Nie" at
+    the verdict with Tab and Space: the game ends with exit code 0."""
+    env = {k: v for k, v in os.environ.items() if k != "XDG_CURRENT_DESKTOP"}
+    if desktop:
+        env["XDG_CURRENT_DESKTOP"] = desktop
+    where = f"under XDG_CURRENT_DESKTOP={desktop}" if desktop else "with no desktop name"
     game = subprocess.Popen([binary], cwd=work,
-                            env=dict(os.environ, LANG="pl_PL.UTF-8",
-                                     QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
-    speech.said("SinglePlayer push button")
+                            env=dict(env, LANG="pl_PL.UTF-8", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+    games.append(game)
+    speech.focused("SinglePlayer")
     screen.key("Return")
-    speech.said("Ilość gier 1 spin button")
+    name, line = speech.focused("Ilość gier")
+    assert " 1 " in f" {line.rstrip('.')} ", f"the spin edit's value is not told: {line!r}"
     # Typed over, not stepped with the arrows: while Orca is slow to take a key, Qt holds the
     # key back and a spin box sees an arrow held long enough to step on by itself.
     screen.key_down("Control_L")
     screen.key("a")
     screen.key_up("Control_L")
-    screen.key("3")
+    screen.key(str(len(keys)))
     screen.key("Tab")
-    speech.said("START push button")
+    speech.focused("START")
     screen.key("Return")
 
     scores = {"gracza": 0, "komputera": 0}
-    for game_number, (key, player) in enumerate((("k", 0), ("p", 1), ("n", 2)), start=1):
-        speech.said("notification Rzucaj")
+    for game_number, key in enumerate(keys, start=1):
+        player = "kpn".index(key)
+        speech.told("Rzucaj")
         screen.key(key)
         line = speech.wait(f"game {game_number}'s result", NOTICE.fullmatch)
         result, computer, score = NOTICE.fullmatch(line).groups()
@@ -119,20 +139,36 @@ try:
 
     verdict = ("Wygrałeś!" if scores["gracza"] > scores["komputera"]
                else "Przegrałeś!" if scores["gracza"] < scores["komputera"] else "Remis!")
-    speech.said("alert Koniec Gry")
-    asked = time.monotonic()
-    speech.said(f"{QUESTIONS[verdict]} Czy chcesz rozpocząc nową grę ?")
-    speech.said("Tak push button")
-    # Answered once the window manager has settled the box, as a player who heard it out would.
-    time.sleep(max(0.0, asked + BOX_SETTLES - time.monotonic()))
+    speech.told("Koniec Gry")
+    speech.told(f"{QUESTIONS[verdict]} Czy chcesz rozpocząc nową grę ?")
+    answer, line = speech.focused("Tak", "Nie")
+    assert answer == "Tak", f"{where} the verdict's focus came on {line!r}, not on Tak"
+    screen.wait_active(screen.wait_for("Koniec Gry"))
     screen.key("Tab")
-    speech.said("Nie push button")
+    speech.focused("Nie")
     screen.key("space")
-    assert game.wait(timeout=20) == 0
-    print("\n".join(f"SPEECH OUTPUT: '{line}'" for line in speech.lines))
-    print("Orca heard a 3-game match played from the keyboard: ok")
+    assert game.wait(timeout=HANG) == 0
+    print(f"Orca heard a {len(keys)}-game match {where}, played from the keyboard: ok",
+          flush=True)
+
+
+screen = Screen()
+manager = screen.window_manager()
+speech = Speech()
+# Orca's own words in one language, whatever the machine's; the game's are Polish always. No
+# speech server: the log has every line Orca speaks without one, and a machine with no sound
+# would leave Speech Dispatcher's start-up hanging.
+orca = subprocess.Popen(["orca", "--replace", "--debug-file", speech.path, "-u", prefs],
+                        env=dict(os.environ, LANG="C.UTF-8", LANGUAGE="", SPEECHD_CMD="/bin/false"),
+                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+games = []
+try:
+    speech.said("Screen reader on.")
+    match(["k", "p", "n"])
+    match(["k"], desktop="GNOME")
 finally:
-    for process in (game, orca, manager):
+    print("\n".join(f"SPEECH OUTPUT: '{line}'" for line in speech.lines))
+    for process in games + [orca, manager]:
         if process is not None and process.poll() is None:
             process.kill()
             process.wait()

@@ -10,7 +10,7 @@ import sys
 import tempfile
 import time
 
-from x11 import Screen
+from x11 import HANG, Screen
 
 binary, pictures = sys.argv[1], sys.argv[2]
 work = tempfile.mkdtemp()
@@ -29,7 +29,7 @@ def open_single_player(screen):
 def play_one_game_match(screen, game_window):
     """START, then Rock as soon as the pause lets it through; returns the verdict box."""
     screen.click(game_window, 396, 36)
-    end = time.monotonic() + 20
+    end = time.monotonic() + HANG
     while time.monotonic() < end:
         screen.click(game_window, 60, 340)  # does nothing while the throws are disabled
         if "Koniec Gry" in screen.titles():
@@ -62,14 +62,14 @@ try:
     screen.close(game_window)
     question = screen.wait_for("Zamykanie programu")
     screen.answer(question, "Return")  # Yes is the default button
-    assert game.wait(timeout=20) == 0
+    assert game.wait(timeout=HANG) == 0
     print("start menu, notice, single-player window and close: ok")
 
     # No at the end of a match ends the game: exit code 0, and no close question on the way.
     game = subprocess.Popen([binary], cwd=work)
     verdict = play_one_game_match(screen, open_single_player(screen))
     screen.answer(verdict, "Tab", "space")  # from Yes, the default, to No
-    end = time.monotonic() + 20
+    end = time.monotonic() + HANG
     while game.poll() is None and time.monotonic() < end:
         assert "Zamykanie programu" not in screen.titles(), "No asked the close question"
         time.sleep(0.05)

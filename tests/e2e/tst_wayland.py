@@ -15,7 +15,7 @@ import time
 
 import pyatspi
 
-from atspi import by_name, enabled, press, text_of_alert, top_level, until
+from atspi import Role, by_name, enabled, press, role_of, text_of_alert, top_level, until
 
 binary, pictures = sys.argv[1], sys.argv[2]
 work = tempfile.mkdtemp()
@@ -35,8 +35,10 @@ compositor = subprocess.Popen(
 
 
 def toplevel(trace, title):
-    """The protocol object of the toplevel window with this title."""
-    found = re.findall(r"-> (xdg_toplevel@\d+)\.set_title\(\"" + re.escape(title) + r"\"\)", trace)
+    """The protocol object of the toplevel window with this title (xdg_toplevel@23 as
+    libwayland 1.21 writes it, xdg_toplevel#23 as 1.23 does)."""
+    found = re.findall(r"-> (xdg_toplevel[@#]\d+)\.set_title\(\"" + re.escape(title) + r"\"\)",
+                       trace)
     assert found, f"no window {title!r} in the protocol trace"
     return found[-1]
 
@@ -45,7 +47,7 @@ notices = []
 
 
 def record(event):
-    if event.source and event.source.getRoleName() == "notification" and event.detail1:
+    if event.source and role_of(event.source) == Role.NOTIFICATION and event.detail1:
         notices.append(event.source.name)
 
 
@@ -64,9 +66,9 @@ try:
         env=dict(base, WAYLAND_DISPLAY=SOCKET, QT_QPA_PLATFORM="wayland",
                  QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="pl_PL.UTF-8",
                  WAYLAND_DEBUG="client"))
-    menu = until("start menu frame", lambda: top_level("Tralikon – menu główne", "frame"))
+    menu = until("start menu frame", lambda: top_level("Tralikon – menu główne", Role.FRAME))
     press(menu, "SinglePlayer")
-    game_window = until("game frame", lambda: top_level("Tralikon – gra z komputerem", "frame"))
+    game_window = until("game frame", lambda: top_level("Tralikon – gra z komputerem", Role.FRAME))
     until("start menu hidden", lambda: top_level("Tralikon – menu główne") is None)
     press(game_window, "START")
     rock = by_name(game_window, "Kamień")
@@ -86,7 +88,7 @@ try:
     print(f"the box {box} is a transient of the game window {window}")
 
     press(verdict, "Nie")
-    status = game.wait(timeout=20)
+    status = game.wait(timeout=60)
     if status != 0:
         # What the game said besides the protocol trace, such as a sanitizer's report.
         trace_file.flush()
@@ -100,7 +102,7 @@ finally:
         game.kill()
         game.wait()
     compositor.terminate()
-    compositor.wait(timeout=20)
+    compositor.wait(timeout=60)
     if trace_file is not None:
         trace_file.close()
     for folder in (work, runtime):

@@ -8,9 +8,8 @@ import time
 from Xlib import X, XK, display, protocol
 from Xlib.ext import xtest
 
-# Time for the window manager to map and focus a box before keys go to it, as a player who
-# reads it first would leave; the game itself takes a box's keys at once.
-BOX_SETTLES = 0.6
+# Seconds, only against a hang.
+HANG = 60.0
 
 
 class Screen:
@@ -56,7 +55,7 @@ class Screen:
     def titles(self):
         return sorted(t for _, t in self.windows())
 
-    def wait_for(self, title, present=True, timeout=20.0):
+    def wait_for(self, title, present=True, timeout=HANG):
         end = time.monotonic() + timeout
         while time.monotonic() < end:
             found = [w for w, t in self.windows() if t == title]
@@ -67,6 +66,34 @@ class Screen:
             time.sleep(0.05)
         raise AssertionError(f"window {title!r} {'never came' if present else 'never went'}; "
                              f"windows: {self.titles()}")
+
+    def _within(self, inner, outer):
+        """Whether inner is outer or lies inside it (a window manager's frame, a client's own
+        child windows)."""
+        while inner is not None and inner.id != self.root.id:
+            if inner.id == outer.id:
+                return True
+            inner = inner.query_tree().parent
+        return False
+
+    def has_focus(self, window):
+        """Whether the X server sends the keyboard to the window, or to a window inside it."""
+        focus = self.d.get_input_focus().focus
+        if focus == X.PointerRoot:  # no window manager: the keys go where the pointer is
+            focus = self.root.query_pointer().child
+        return not isinstance(focus, int) and self._within(focus, window)
+
+    def wait_active(self, window, timeout=HANG):
+        """Waits until the window, mapped, holds the keyboard: the window manager has mapped and
+        focused it, and every key sent from now on reaches it (the client gets the focus before
+        the keys, on one connection, in order)."""
+        end = time.monotonic() + timeout
+        while not self.has_focus(window):
+            if time.monotonic() > end:
+                raise AssertionError(f"window {self._title(window)!r} never took the keyboard; "
+                                     f"windows: {self.titles()}")
+            time.sleep(0.02)
+        return window
 
     def click(self, window, x, y):
         pos = window.translate_coords(self.root, 0, 0)
@@ -82,8 +109,15 @@ class Screen:
         return self.d.keysym_to_keycode(XK.string_to_keysym(name))
 
     def key(self, name):
-        self.key_down(name)
-        self.key_up(name)
+        """A tap: pressed and let go, never repeated. Without a repeat of its own the tap would
+        come out as several wherever the press and the release are more than the server's
+        auto-repeat delay apart, as they can be on a loaded machine (a Tab that moves twice)."""
+        code = self._code(name)
+        self.d.change_keyboard_control(key=code, auto_repeat_mode=X.AutoRepeatModeOff)
+        xtest.fake_input(self.d, X.KeyPress, code)
+        xtest.fake_input(self.d, X.KeyRelease, code)
+        self.d.change_keyboard_control(key=code, auto_repeat_mode=X.AutoRepeatModeDefault)
+        self.d.sync()
 
     def key_down(self, name):
         """Held until key_up: the server repeats it after its auto-repeat delay (660 ms)."""
@@ -121,12 +155,29 @@ class Screen:
         return (x - left, y - top, x + width + right, y + height + bottom)
 
     def answer(self, box, *keys):
-        """Presses the keys in a box once it has settled, with the pointer (and so the focus)
-        taken into it."""
-        time.sleep(BOX_SETTLES)
+        """Presses the keys in a box once it holds the keyboard, with the pointer (and so the
+        focus, where no window manager gives it) taken into it first."""
         self.click(box, 1, 1)
+        self.wait_active(box)
         for key in keys:
             self.key(key)
+
+    def answer_last(self, box, game, *keys):
+        """Answers a box whose last key ends the game: that key is let go only once the game has
+        ended. Qt leaves a key event that comes as it quits in its queue (and with the
+        accessibility bus on, one still waiting for the screen reader's word), which the leak
+        checker reports. Returns the game's exit code."""
+        self.answer(box, *keys[:-1])
+        code = self._code(keys[-1])
+        # Held without repeats: one that came as the game quits would be such an event.
+        self.d.change_keyboard_control(key=code, auto_repeat_mode=X.AutoRepeatModeOff)
+        self.key_down(keys[-1])
+        try:
+            return game.wait(timeout=HANG)
+        finally:
+            self.key_up(keys[-1])
+            self.d.change_keyboard_control(key=code, auto_repeat_mode=X.AutoRepeatModeDefault)
+            self.d.sync()
 
     def close(self, window):
         event = protocol.event.ClientMessage(
