@@ -11,7 +11,7 @@ class Notice : public QWidget {
     Q_OBJECT
 
 public:
-    explicit Notice(QWidget* window) : QWidget(window)
+    Notice(QWidget* window, const QString& text) : QWidget(window), text(text)
     {
         // Out of the window's tree: a reader walking the controls finds no stale notice there.
         setProperty("accessibleHidden", true);
@@ -20,7 +20,7 @@ public:
         hide();
     }
 
-    QString text;
+    const QString text;
 };
 
 class NoticeAccessible : public QAccessibleWidget {
@@ -43,14 +43,6 @@ QAccessibleInterface* noticeAccessible(const QString& key, QObject* object)
     return notice ? new NoticeAccessible(notice) : nullptr;
 }
 
-Notice* noticeOf(QWidget* window)
-{
-    for (QObject* child : window->children())
-        if (auto* notice = qobject_cast<Notice*>(child))
-            return notice;
-    return nullptr;
-}
-
 } // namespace
 
 void announce(QWidget* window, const QString& text)
@@ -64,13 +56,18 @@ void announce(QWidget* window, const QString& text)
     // Behind a modal box the window takes no keys, and the box is what the player hears.
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window->window())
         return;
-    Notice* notice = noticeOf(window);
-    if (!notice)
-        notice = new Notice(window);
-    notice->text = text;
-    // Hidden, then shown: showing is what is spoken, so the same text twice is told twice.
-    notice->hide();
-    notice->show();
+    // Each notice is an object of its own that keeps its text, since a reader asks for the name
+    // only after it hears the notice come: one reused object would have the pause's "Rzucaj" in
+    // it by then. The one before stays for a reader that is late; older ones go.
+    const QList<Notice*> earlier = window->findChildren<Notice*>(Qt::FindDirectChildrenOnly);
+    for (qsizetype i = 0; i < earlier.size(); ++i) {
+        if (i + 1 < earlier.size())
+            delete earlier[i];
+        else
+            earlier[i]->hide();
+    }
+    // Showing is what is spoken, so the same text twice is told twice.
+    (new Notice(window, text))->show();
 }
 
 #include "Notice.moc"

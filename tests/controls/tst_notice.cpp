@@ -26,6 +26,7 @@ private slots:
 
     void toldWithoutFocusOrText();
     void sameTextToldAgain();
+    void readLateStillSaysWhatItTold();
     void silentBehindAModalBox();
 };
 
@@ -59,6 +60,25 @@ void TestNotice::sameTextToldAgain()
     announce(&form, QStringLiteral("Rzucaj"));
     QCOMPARE(m_shown->told.size(), 2);
     QCOMPARE(m_shown->told[1], QStringLiteral("Rzucaj"));
+}
+
+// A screen reader asks for a notice's name after it hears it come, and a busy one asks after the
+// next notice is out: the result must still be what it reads, not the "Rzucaj" that followed.
+void TestNotice::readLateStillSaysWhatItTold()
+{
+    TForm form;
+    form.show();
+    announce(&form, QStringLiteral("Wygrałeś! Komputer: Nożyce. Twój wynik: 1"));
+    announce(&form, QStringLiteral("Rzucaj"));
+    QCOMPARE(m_shown->objects.size(), 2);
+    QObject* result = m_shown->objects[0];
+    QVERIFY(result);
+    QCOMPARE(QAccessible::queryAccessibleInterface(result)->text(QAccessible::Name),
+             QStringLiteral("Wygrałeś! Komputer: Nożyce. Twój wynik: 1"));
+    // Notices do not pile up over a long match.
+    for (int game = 0; game < 50; ++game)
+        announce(&form, QStringLiteral("Rzucaj"));
+    QVERIFY(form.findChildren<QWidget*>().size() <= 2);
 }
 
 // A tick behind the verdict question must not tell the player to throw.

@@ -4,6 +4,8 @@
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QList>
+#include <QPointer>
 #include <QStringList>
 
 // The notices told to a screen reader while it lives, in order: the names of the objects of
@@ -16,14 +18,18 @@ public:
     Notices() { QCoreApplication::instance()->installEventFilter(this); }
 
     QStringList told;
+    // The notices themselves, as a reader that asks for a name later finds them.
+    QList<QPointer<QObject>> objects;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(watched);
-            if (shown && shown->role() == QAccessible::Notification)
+            if (shown && shown->role() == QAccessible::Notification) {
                 told.append(shown->text(QAccessible::Name));
+                objects.append(watched);
+            }
         }
         return false;
     }
