@@ -5,8 +5,8 @@ moved to the screen's bottom-right corner, and every box it opens (the close que
 verdict twice) must be a transient of the game window, stacked above it and centred over it
 inside the monitor. The close question answers No to Tab then Enter, so Yes had the focus; Enter
 answers Yes to the verdict (a new match: the window resets); in the next verdict N does nothing
-(the box then takes Tab), and Tab then Enter answers No, which ends the game with exit code 0. One X server and one
-window manager for the whole run, and one-game matches."""
+(the box then takes Tab), and Tab then Enter answers No, which ends the game with exit code 0.
+One X server and one window manager for the whole run, and one-game matches."""
 import os
 import shutil
 import subprocess
