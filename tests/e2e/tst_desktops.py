@@ -203,7 +203,7 @@ def buttons(title):
     found, pending = [], [box]
     while pending:
         acc = pending.pop()
-        if acc.getRoleName() == "push button":
+        if acc.getRole() == pyatspi.ROLE_PUSH_BUTTON:
             found.append(acc)
         pending += children(acc)
     found.sort(key=lambda b: b.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x)
