@@ -1,21 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "Application.h"
 
-#include "Clicks.h"
 #include "Events.h"
 #include "Fonts.h"
 #include "Forms.h"
-#include "KeyGuard.h"
+#include "MessageBox.h"
 #include "Text.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QFileInfo>
-#include <QKeyEvent>
-#include <QMessageBox>
-#include <QPointer>
-#include <QScreen>
-#include <QWindow>
 
 TApplication* Application = nullptr;
 
@@ -36,116 +29,6 @@ QString defaultTitle()
     if (name.size() > 1)
         name = name.left(1) + name.mid(1).toLower();
     return name;
-}
-
-// A Yes/No question is answered with a button only: Escape and the close box do nothing.
-class AnswerRequired : public QObject {
-    Q_OBJECT
-
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Close) {
-            event->ignore();
-            return true;
-        }
-        if (event->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-            return true;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-// The window the player was looking at: the active one or, on a desktop that made none active,
-// the newest of ours still visible.
-QWindow* windowInView()
-{
-    if (QWindow* active = QGuiApplication::focusWindow())
-        return active;
-    const QWindowList windows = QGuiApplication::topLevelWindows();
-    for (auto it = windows.crbegin(); it != windows.crend(); ++it)
-        if ((*it)->isVisible() && (*it)->type() == Qt::Window)
-            return *it;
-    return nullptr;
-}
-
-bool compositorPlacesWindows()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
-// A box comes up where the player is looking. Qt centres a box of no parent on the screen under
-// the pointer; it is moved to the same place on the monitor of the window in view. Where the
-// compositor places every window and a program cannot, the box is that window's transient,
-// which compositors put over it.
-// A box of no parent, owned by the application, not by a window.
-class PlacedBox : public QMessageBox { // clazy:exclude=ctor-missing-parent-argument
-    Q_OBJECT
-
-public:
-    PlacedBox(Icon icon, const QString& caption, const QString& text, StandardButtons buttons)
-        : QMessageBox(icon, caption, text, buttons), m_inView(windowInView())
-    {
-        if (!m_inView)
-            return;
-        if (compositorPlacesWindows()) {
-            winId();
-            windowHandle()->setTransientParent(m_inView);
-        } else {
-            setScreen(m_inView->screen());
-        }
-    }
-
-protected:
-    void showEvent(QShowEvent* event) override
-    {
-        QMessageBox::showEvent(event);
-        if (event->spontaneous() || !m_inView || compositorPlacesWindows())
-            return;
-        QScreen* wanted = m_inView->screen();
-        QScreen* placed = QGuiApplication::screenAt(frameGeometry().center());
-        if (wanted && placed && wanted != placed)
-            move(pos() + wanted->availableGeometry().center() -
-                 placed->availableGeometry().center());
-    }
-
-private:
-    QPointer<QWindow> m_inView;
-};
-
-int showMessageBox(const QString& text, const QString& caption, int flags)
-{
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    if (flags & MB_ICONINFORMATION)
-        icon = QMessageBox::Information;
-    else if (flags & MB_ICONQUESTION)
-        icon = QMessageBox::Question;
-    else if (flags & MB_ICONERROR)
-        icon = QMessageBox::Critical;
-
-    const bool yesNo = (flags & 0x0F) == MB_YESNO;
-    PlacedBox box(icon, caption, text,
-                  yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
-    // Owned by no window of ours, and keeps every one of them disabled while it is open.
-    box.setWindowModality(Qt::ApplicationModal);
-    AnswerRequired answerRequired;
-    if (yesNo)
-        box.installEventFilter(&answerRequired);
-    // A box opened from a click takes none of the keys that act in the window clicked: the "N"
-    // of scissors, pressed again at the pace of play, would take the No of the verdict question.
-    KeyGuard keyGuard(&box, shortcutKeys(ClickScope::window()));
-
-    switch (box.exec()) {
-    case QMessageBox::Yes:
-        return IDYES;
-    case QMessageBox::No:
-        return IDNO;
-    default:
-        return IDOK;
-    }
 }
 
 } // namespace
@@ -245,5 +128,3 @@ void TApplication::handleException(const std::exception_ptr& error) noexcept
     }
     --m_errorBoxDepth;
 }
-
-#include "Application.moc"

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Exceptions.h"
+#include "KeyRepeats.h"
 
 #include <QString>
 
@@ -75,6 +76,8 @@ private:
     TForm* m_mainForm = nullptr;
     QString m_title;
     MessageBoxPresenter m_presenter;
+    // The one watch of held keys, for the picture buttons' keys and the boxes.
+    KeyRepeats m_keyRepeats;
     bool m_terminated = false;
     int m_errorBoxDepth = 0; // error boxes open now, one inside the other
 };

@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
 ClickScope* innermostClick = nullptr;
@@ -22,4 +24,11 @@ ClickScope::~ClickScope()
 const QWidget* ClickScope::window()
 {
     return innermostClick ? innermostClick->m_window.data() : nullptr;
+}
+
+ClickScope::Outside::Outside() : m_clicks(std::exchange(innermostClick, nullptr)) {}
+
+ClickScope::Outside::~Outside()
+{
+    innermostClick = m_clicks;
 }

@@ -19,6 +19,19 @@ public:
     // The window of the innermost click being handled; null outside any.
     static const QWidget* window();
 
+    // Outside every click while it lives: a box that a click opened keeps it around its own
+    // loop, since what a timer or a socket opens there was not opened by the click.
+    class Outside {
+    public:
+        Outside();
+        ~Outside();
+        Outside(const Outside&) = delete;
+        Outside& operator=(const Outside&) = delete;
+
+    private:
+        ClickScope* m_clicks;
+    };
+
 private:
     QPointer<const QWidget> m_window;
     ClickScope* m_outer;

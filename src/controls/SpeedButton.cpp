@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "SpeedButton.h"
 
-#include "KeyGuard.h"
-
 #include <QBitmap>
 #include <QKeySequence>
 #include <QShortcut>
@@ -113,7 +111,6 @@ void TSpeedButton::setKeys(const QStringList& keys)
         m_shortcut->setContext(Qt::WindowShortcut);
         // A held key clicks once: the next click needs a new press.
         m_shortcut->setAutoRepeat(false);
-        watchKeyRepeats();
         QObject::connect(m_shortcut, &QShortcut::activated, this, &QAbstractButton::click);
     }
     m_shortcut->setKeys(sequences);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The real message boxes: on the monitor of the window in view, and deaf to the keys that act in
-// the window whose click opened them. Two screens side by side, from the offscreen platform's
+// The real message boxes: over the window in view and inside its monitor, Yes the default
+// whatever the theme's button order, answered only with a button, and deaf to the keys that act
+// in the window whose click opened them. Two screens side by side, from the offscreen platform's
 // configuration.
 #include "HeldKeys.h"
 #include "ScriptedApplication.h"
@@ -11,74 +12,26 @@
 #include "SpeedButton.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include <QWindow>
 
 #include <algorithm>
-
 #include <optional>
 
-class TestBoxes : public QObject {
-    Q_OBJECT
+Q_DECLARE_METATYPE(QDialogButtonBox::ButtonLayout)
 
-    std::optional<ScriptedApplication> m_app;
-
-private slots:
-    void init()
-    {
-        m_app.emplace();
-        m_app->application.setMessageBoxPresenter({}); // the real boxes
-    }
-    void cleanup() { m_app.reset(); }
-
-    void onTheMonitorOfTheWindowInView_data();
-    void onTheMonitorOfTheWindowInView();
-    void keysInTheBoxes_data();
-    void keysInTheBoxes();
-};
-
-void TestBoxes::onTheMonitorOfTheWindowInView_data()
-{
-    QTest::addColumn<int>("monitor");
-    QTest::newRow("first") << 0;
-    QTest::newRow("second, away from the pointer") << 1;
-}
-
-// Qt centres a box of no parent on the screen under the pointer; the player looks at the window.
-void TestBoxes::onTheMonitorOfTheWindowInView()
-{
-    QFETCH(int, monitor);
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    QCOMPARE(screens.size(), 2);
-    QScreen* inView = screens[monitor];
-
-    TForm form;
-    form.resize(300, 200);
-    form.move(inView->availableGeometry().topLeft() + QPoint(50, 50));
-    form.show();
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-
-    QRect placed;
-    QTimer::singleShot(0, this, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        placed = box->frameGeometry();
-        box->button(QMessageBox::Yes)->click();
-    });
-    Application->MessageBox(QStringLiteral("?"), QStringLiteral("Koniec Gry"),
-                            MB_YESNO | MB_ICONQUESTION);
-    const QPoint middle = inView->availableGeometry().center();
-    QVERIFY2(inView->availableGeometry().contains(placed), qPrintable(QDebug::toString(placed)));
-    QVERIFY(qAbs(placed.center().x() - middle.x()) <= 1);
-}
+namespace {
 
 constexpr QKeyCombination kThrowKeys[] = {Qt::Key_K,
                                           Qt::Key_P,
@@ -87,6 +40,65 @@ constexpr QKeyCombination kThrowKeys[] = {Qt::Key_K,
                                           Qt::Key_2,
                                           Qt::Key_3,
                                           QKeyCombination(Qt::KeypadModifier, Qt::Key_3)};
+
+// The box in front once it has the keys; null if none comes.
+QMessageBox* activeBox(const QWidget* behind = nullptr)
+{
+    QMessageBox* box = nullptr;
+    const bool came = QTest::qWaitFor([&] {
+        box = qobject_cast<QMessageBox*>(QApplication::activeWindow());
+        return box && box != behind;
+    });
+    return came ? box : nullptr;
+}
+
+// Keeps the standard button that answers the box; a box that the test closes leaves NoButton.
+void recordAnswer(QMessageBox* box, int& taken)
+{
+    QObject::connect(box, &QDialog::finished, box, [&taken](int result) {
+        if (result != -1)
+            taken = result;
+    });
+}
+
+// Qt's buttons with a throw key's letter as the Yes and the OK button's own: "&K" takes K as Qt's
+// Polish "&Nie" takes N. A box that took a throw key would answer at once.
+class ThrowLetterButtons : public QTranslator {
+public:
+    explicit ThrowLetterButtons(QChar letter) : m_text(u'&' + QString(letter)) {}
+
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        return qstrcmp(context, "QPlatformTheme") == 0 &&
+                       (qstrcmp(source, "&Yes") == 0 || qstrcmp(source, "OK") == 0)
+                   ? m_text
+                   : QString();
+    }
+
+private:
+    QString m_text;
+};
+
+// The layout of a desktop's theme: GNOME, XFCE and MATE have GTK's "No | Yes".
+class ButtonLayoutStyle : public QProxyStyle {
+public:
+    explicit ButtonLayoutStyle(QDialogButtonBox::ButtonLayout layout)
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("fusion"))), m_layout(layout)
+    {
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        return hint == SH_DialogButtonLayout
+                   ? m_layout
+                   : QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+
+private:
+    QDialogButtonBox::ButtonLayout m_layout;
+};
 
 // A window with the throw buttons' keys whose throw opens a box as the single-player window's
 // does: the verdict question from inside the click, or the error box of the exception that
@@ -121,110 +133,279 @@ public:
     }
 };
 
+} // namespace
+
+class TestBoxes : public QObject {
+    Q_OBJECT
+
+    std::optional<ScriptedApplication> m_app;
+
+private slots:
+    void init()
+    {
+        m_app.emplace();
+        m_app->application.setMessageBoxPresenter({}); // the real boxes
+    }
+    void cleanup() { m_app.reset(); }
+
+    void overTheWindowInView_data();
+    void overTheWindowInView();
+    void yesIsTheDefault_data();
+    void yesIsTheDefault();
+    void keysInTheBoxes_data();
+    void keysInTheBoxes();
+    void aBoxOfATimerDuringTheVerdictTakesK();
+};
+
+void TestBoxes::overTheWindowInView_data()
+{
+    QTest::addColumn<QRect>("window"); // where the window in view is; none when empty
+    QTest::newRow("first monitor") << QRect(50, 50, 300, 200);
+    QTest::newRow("second monitor, away from the pointer") << QRect(850, 50, 300, 200);
+    QTest::newRow("at the first monitor's right edge, beside the second")
+        << QRect(700, 200, 100, 100);
+    QTest::newRow("in the second monitor's bottom right corner") << QRect(1500, 520, 100, 80);
+    QTest::newRow("no window") << QRect();
+}
+
+// Qt centres a box of no parent on the screen under the pointer, and a transient over its parent
+// from the size the box had before it was laid out; the player looks at the window.
+void TestBoxes::overTheWindowInView()
+{
+    QFETCH(QRect, window);
+    QCOMPARE(QGuiApplication::screens().size(), 2);
+
+    TForm form;
+    if (!window.isEmpty()) {
+        form.setGeometry(window);
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+    }
+
+    QRect placed;
+    QWindow* transientParent = nullptr;
+    QTimer::singleShot(0, this, [&] {
+        QMessageBox* box = activeBox();
+        QVERIFY(box);
+        placed = box->frameGeometry();
+        transientParent = box->windowHandle()->transientParent();
+        box->button(QMessageBox::Yes)->click();
+    });
+    Application->MessageBox(QStringLiteral("Niestety przegrałes! Czy chcesz rozpocząc nową grę ?"),
+                            QStringLiteral("Koniec Gry"), MB_YESNO | MB_ICONQUESTION);
+
+    const bool none = window.isEmpty();
+    QCOMPARE(transientParent, none ? nullptr : form.windowHandle());
+    const QRect over =
+        none ? QGuiApplication::primaryScreen()->availableGeometry() : form.frameGeometry();
+    const QRect monitor = none ? over : form.screen()->availableGeometry();
+    QVERIFY2(monitor.contains(placed), qPrintable(QDebug::toString(placed)));
+    // Centred, and moved only as far as the monitor's edge asks.
+    QRect centred = placed;
+    centred.moveCenter(over.center());
+    const QPoint moved(
+        std::clamp(centred.left(), monitor.left(), monitor.right() - placed.width() + 1),
+        std::clamp(centred.top(), monitor.top(), monitor.bottom() - placed.height() + 1));
+    QVERIFY2(
+        (placed.topLeft() - moved).manhattanLength() <= 1,
+        qPrintable(QDebug::toString(placed) + QStringLiteral(" over ") + QDebug::toString(over)));
+}
+
+void TestBoxes::yesIsTheDefault_data()
+{
+    QTest::addColumn<QDialogButtonBox::ButtonLayout>("layout");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<int>("answer"); // what Enter takes, the focused button
+
+    const int question = MB_YESNO | MB_ICONQUESTION;
+    QTest::newRow("question, GTK's layout (GNOME, XFCE, MATE)")
+        << QDialogButtonBox::GnomeLayout << question << int(QMessageBox::Yes);
+    QTest::newRow("question, KDE's layout")
+        << QDialogButtonBox::KdeLayout << question << int(QMessageBox::Yes);
+    QTest::newRow("error box, GTK's layout")
+        << QDialogButtonBox::GnomeLayout << (MB_OK | MB_ICONERROR) << int(QMessageBox::Ok);
+}
+
+// Under GNOME Qt laid the question out "No | Yes" with the focus on No: Enter at the verdict
+// ended the game. The buttons keep the theme's order.
+void TestBoxes::yesIsTheDefault()
+{
+    QFETCH(QDialogButtonBox::ButtonLayout, layout);
+    QFETCH(int, flags);
+    QFETCH(int, answer);
+
+    const QString style = QApplication::style()->name();
+    QApplication::setStyle(new ButtonLayoutStyle(layout));
+    const auto restore = qScopeGuard([&] { QApplication::setStyle(style); });
+    TForm form;
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+
+    QWidget* focused = nullptr;
+    bool inOrder = true;
+    int taken = QMessageBox::NoButton;
+    QTimer::singleShot(0, this, [&] {
+        QPointer<QMessageBox> box = activeBox();
+        QVERIFY(box);
+        focused = QApplication::focusWidget();
+        if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+            const bool yesFirst = yes->x() < box->button(QMessageBox::No)->x();
+            inOrder = yesFirst == (layout != QDialogButtonBox::GnomeLayout &&
+                                   layout != QDialogButtonBox::MacLayout);
+        }
+        recordAnswer(box, taken);
+        pressKey(focused, Qt::Key_Return);
+        if (box && !QTest::qWaitFor([&] { return !box || !box->isVisible(); }, 2000))
+            box->done(-1);
+    });
+    Application->MessageBox(QStringLiteral("?"), QStringLiteral("Koniec Gry"), flags);
+
+    QVERIFY(focused);
+    QCOMPARE(taken, answer);
+    QVERIFY(inOrder);
+}
+
 void TestBoxes::keysInTheBoxes_data()
 {
-    QTest::addColumn<QString>("box"); // "verdict", "error" or "close"
-    QTest::addColumn<bool>("polish"); // with Qt's Polish translation: "&Tak", "&Nie"
+    QTest::addColumn<QString>("box");     // "verdict", "error" or "close"
+    QTest::addColumn<QString>("buttons"); // Qt's "Polish", "English", or "throw letter"
     QTest::addColumn<QList<int>>("keys");
-    QTest::addColumn<QString>("how"); // "at once", "held", "held, X11", "paced"
-    QTest::addColumn<int>("answer");  // the button taken, or NoButton
+    // "at once", "held" (since before the box came), "held, X11", "first held", "first held,
+    // X11" (a press in the box, then its repeat), "paced", "window manager's close"
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("answer"); // the button taken, or NoButton
 
     const int none = QMessageBox::NoButton;
-    QList<int> all;
-    for (const QKeyCombination key : kThrowKeys)
-        all.append(key.toCombined());
+    const int yes = QMessageBox::Yes;
+    const int no = QMessageBox::No;
+    const int ok = QMessageBox::Ok;
+    const QString letter = QStringLiteral("throw letter");
 
+    // A throw key answers neither box a throw opens, although a button has its letter.
     for (const QString& box : {QStringLiteral("verdict"), QStringLiteral("error")}) {
         for (const QKeyCombination key : kThrowKeys) {
             const QByteArray name = (box + u' ' + QKeySequence(key).toString()).toUtf8();
             for (const char* how : {"at once", "held", "held, X11"})
                 QTest::addRow("%s %s", name.data(), how)
-                    << box << true << QList<int>{key.toCombined()} << how << none;
+                    << box << letter << QList<int>{key.toCombined()} << how << none;
         }
         // The pace of play: a throw's pause is 750 ms.
+        QList<int> all;
+        for (const QKeyCombination key : kThrowKeys)
+            all.append(key.toCombined());
         QTest::addRow("%s: every throw key at 0.1, 0.8 and 1.5 s", qPrintable(box))
-            << box << true << all << "paced" << none;
+            << box << letter << all << "paced" << none;
     }
+    // Qt's Polish box takes N, with Shift as well, as its "Nie".
+    const QList<int> n{Qt::Key_N};
+    QTest::newRow("verdict N at once, Polish") << "verdict"
+                                               << "Polish" << n << "at once" << none;
+    QTest::newRow("verdict Shift+N at once, Polish")
+        << "verdict"
+        << "Polish" << QList<int>{QKeyCombination(Qt::ShiftModifier, Qt::Key_N).toCombined()}
+        << "at once" << none;
 
-    // The box takes N with Shift as its "Nie" as well.
-    QTest::newRow("verdict Shift+N at once")
-        << "verdict" << true
-        << QList<int>{QKeyCombination(Qt::ShiftModifier, Qt::Key_N).toCombined()} << "at once"
-        << none;
-
-    const int yes = QMessageBox::Yes;
+    // Every other key as Qt means it.
     const QList<int> enter{Qt::Key_Return};
-    QTest::newRow("verdict Enter at once") << "verdict" << true << enter << "at once" << yes;
+    const QList<int> tabEnter{Qt::Key_Tab, Qt::Key_Return};
+    QTest::newRow("verdict Enter at once") << "verdict"
+                                           << "Polish" << enter << "at once" << yes;
     QTest::newRow("verdict Space at once")
-        << "verdict" << true << QList<int>{Qt::Key_Space} << "at once" << yes;
+        << "verdict"
+        << "Polish" << QList<int>{Qt::Key_Space} << "at once" << yes;
     QTest::newRow("verdict T (Tak) at once")
-        << "verdict" << true << QList<int>{Qt::Key_T} << "at once" << yes;
+        << "verdict"
+        << "Polish" << QList<int>{Qt::Key_T} << "at once" << yes;
     QTest::newRow("verdict Y (Yes) at once")
-        << "verdict" << false << QList<int>{Qt::Key_Y} << "at once" << yes;
+        << "verdict"
+        << "English" << QList<int>{Qt::Key_Y} << "at once" << yes;
     QTest::newRow("verdict Tab, then Space")
-        << "verdict" << true << QList<int>{Qt::Key_Tab, Qt::Key_Space} << "at once"
-        << int(QMessageBox::No);
-    QTest::newRow("verdict Tab, then Enter")
-        << "verdict" << true << QList<int>{Qt::Key_Tab, Qt::Key_Return} << "at once"
-        << int(QMessageBox::No);
-    QTest::newRow("verdict Escape")
-        << "verdict" << true << QList<int>{Qt::Key_Escape} << "at once" << none;
-    // Held since before the box: not pressed for it.
-    QTest::newRow("verdict Enter held") << "verdict" << true << enter << "held" << none;
-    QTest::newRow("verdict Enter held, X11") << "verdict" << true << enter << "held, X11" << none;
-    const int ok = QMessageBox::Ok;
-    QTest::newRow("error Enter at once") << "error" << true << enter << "at once" << ok;
+        << "verdict"
+        << "Polish" << QList<int>{Qt::Key_Tab, Qt::Key_Space} << "at once" << no;
+    QTest::newRow("verdict Tab, then Enter") << "verdict"
+                                             << "Polish" << tabEnter << "at once" << no;
+    QTest::newRow("error Enter at once") << "error"
+                                         << "Polish" << enter << "at once" << ok;
     QTest::newRow("error Space at once")
-        << "error" << true << QList<int>{Qt::Key_Space} << "at once" << ok;
+        << "error"
+        << "Polish" << QList<int>{Qt::Key_Space} << "at once" << ok;
+    // A held Tab moves on at every repeat: two moves, from Yes back to Yes.
+    QTest::newRow("close Tab held, then Enter") << "close"
+                                                << "Polish" << tabEnter << "first held" << yes;
+    QTest::newRow("close Tab held, X11, then Enter")
+        << "close"
+        << "Polish" << tabEnter << "first held, X11" << yes;
+
+    // The question needs an answer; Escape closes the error box as its OK.
+    const QList<int> escape{Qt::Key_Escape};
+    QTest::newRow("verdict Escape") << "verdict"
+                                    << "Polish" << escape << "at once" << none;
+    QTest::newRow("verdict, the window manager's close")
+        << "verdict"
+        << "Polish" << QList<int>{} << "window manager's close" << none;
+    QTest::newRow("error Escape") << "error"
+                                  << "Polish" << escape << "at once" << ok;
+
+    // Held since before the box: not pressed for it.
+    QTest::newRow("verdict Enter held") << "verdict"
+                                        << "Polish" << enter << "held" << none;
+    QTest::newRow("verdict Enter held, X11") << "verdict"
+                                             << "Polish" << enter << "held, X11" << none;
 
     // A box that no throw opened keeps every key, N for "Nie" included.
-    const QList<int> n{Qt::Key_N};
-    QTest::newRow("close N at once") << "close" << true << n << "at once" << int(QMessageBox::No);
-    QTest::newRow("close N in English")
-        << "close" << false << n << "at once" << int(QMessageBox::No);
-    QTest::newRow("close N held, X11") << "close" << true << n << "held, X11" << none;
+    QTest::newRow("close N at once") << "close"
+                                     << "Polish" << n << "at once" << no;
+    QTest::newRow("close N in English") << "close"
+                                        << "English" << n << "at once" << no;
+    QTest::newRow("close N held, X11") << "close"
+                                       << "Polish" << n << "held, X11" << none;
 }
 
 // The throw keys never answer the two boxes a throw opens, at any pace or held; every other key
-// answers them at once. Qt's real box, opened by a throw key through the real showMessageBox.
+// acts at once as Qt's box means it. Qt's real box, opened by a throw key through the real
+// message box of the application object.
 void TestBoxes::keysInTheBoxes()
 {
     QFETCH(QString, box);
-    QFETCH(bool, polish);
+    QFETCH(QString, buttons);
     QFETCH(QList<int>, keys);
     QFETCH(QString, how);
     QFETCH(int, answer);
 
-    QTranslator translation;
-    if (polish) {
-        QVERIFY(translation.load(QLocale(QLocale::Polish), QStringLiteral("qtbase"),
-                                 QStringLiteral("_"),
-                                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
-        QCoreApplication::installTranslator(&translation);
-    }
-    ThrowWindow window(box == u"error");
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-
     // The throw that opens the box is the row's own key, held or pressed again.
-    const QKeyCombination first = QKeyCombination::fromCombined(keys.first());
+    const QKeyCombination first =
+        keys.isEmpty() ? QKeyCombination(Qt::Key_K) : QKeyCombination::fromCombined(keys.first());
     const QKeyCombination opener =
         std::find(std::begin(kThrowKeys), std::end(kThrowKeys), first) != std::end(kThrowKeys)
             ? first
             : QKeyCombination(Qt::Key_K);
+
+    QTranslator polish;
+    ThrowLetterButtons throwLetter(QChar(first.key()));
+    if (buttons == u"Polish") {
+        QVERIFY(polish.load(QLocale(QLocale::Polish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        QCoreApplication::installTranslator(&polish);
+    } else if (buttons == u"throw letter") {
+        QCoreApplication::installTranslator(&throwLetter);
+    }
+    ThrowWindow window(box == u"error");
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
     bool opened = false;
     bool stillOpen = false;
     bool buttonDown = false;
     int taken = QMessageBox::NoButton;
     QTimer::singleShot(0, this, [&] {
-        QPointer<QMessageBox> open = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!open || !QTest::qWaitForWindowActive(open))
+        QPointer<QMessageBox> open = activeBox();
+        if (!open)
             return;
         opened = true;
-        connect(
-            open, &QMessageBox::buttonClicked, this,
-            [&taken, box = open.data()](QAbstractButton* b) { taken = box->standardButton(b); });
+        recordAnswer(open, taken);
         const auto gone = [&] { return !open || !open->isVisible(); };
         // A letter clicks its button a moment later; the button is down until then.
         const auto anyDown = [&] {
@@ -233,25 +414,33 @@ void TestBoxes::keysInTheBoxes()
         };
         if (box != u"close")
             sendKey(QApplication::focusWidget(), QEvent::KeyRelease, opener, false, 0);
-        const auto pressAll = [&] {
-            for (const int key : keys) {
+        const auto pressAll = [&](qsizetype from) {
+            for (const int key : keys.mid(from)) {
                 if (!gone())
                     pressKey(QApplication::focusWidget(), QKeyCombination::fromCombined(key));
             }
         };
+        const Repeat repeat = how.endsWith(u"X11") ? Repeat::X11Pair : Repeat::Marked;
         if (how == u"paced") {
             for (const int ms : {100, 700, 700}) {
                 QTest::qWait(ms);
-                pressAll();
+                pressAll(0);
                 if (!gone())
                     anyDown();
             }
         } else if (how == u"at once") {
-            pressAll();
+            pressAll(0);
+        } else if (how == u"window manager's close") {
+            open->windowHandle()->close();
+        } else if (how.startsWith(u"first held")) {
+            // Pressed in the box, repeated once, let go.
+            sendKey(QApplication::focusWidget(), QEvent::KeyPress, first, false, 1000);
+            repeatKey(QApplication::focusWidget(), first, repeat, 1500);
+            sendKey(QApplication::focusWidget(), QEvent::KeyRelease, first, false, 1510);
+            pressAll(1);
         } else {
             for (ulong time = 1000; time < 1200 && !gone(); time += 40)
-                repeatKey(QApplication::focusWidget(), first,
-                          how == u"held" ? Repeat::Marked : Repeat::X11Pair, time);
+                repeatKey(QApplication::focusWidget(), first, repeat, time);
         }
         if (gone())
             return;
@@ -271,6 +460,46 @@ void TestBoxes::keysInTheBoxes()
         QVERIFY(stillOpen);
         QVERIFY(!buttonDown);
     }
+}
+
+// The click's keys end with what the click opened: a box that a timer opens while the verdict is
+// open is no throw's, and takes K.
+void TestBoxes::aBoxOfATimerDuringTheVerdictTakesK()
+{
+    ThrowLetterButtons letters(u'K');
+    QCoreApplication::installTranslator(&letters);
+    ThrowWindow window(false);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    int taken = QMessageBox::NoButton;
+    bool verdictOpen = false;
+    QTimer::singleShot(0, this, [&] {
+        QPointer<QMessageBox> verdict = activeBox();
+        if (!verdict)
+            return;
+        verdictOpen = true;
+        sendKey(QApplication::focusWidget(), QEvent::KeyRelease, Qt::Key_K, false, 0);
+        QTimer::singleShot(0, this, [&] {
+            QPointer<QMessageBox> error = activeBox(verdict);
+            if (!error)
+                return;
+            recordAnswer(error, taken);
+            pressKey(QApplication::focusWidget(), Qt::Key_K);
+            if (error && !QTest::qWaitFor([&] { return !error || !error->isVisible(); }, 2000))
+                error->done(-1);
+        });
+        // A tick's failure, as the single-player window's timer might raise.
+        m_app->application.ShowException(
+            EFOpenError(QStringLiteral("Cannot open file Papier.bmp")));
+        if (verdict)
+            verdict->done(-1);
+    });
+    sendKey(window.focusWidget(), QEvent::KeyPress, Qt::Key_K, false, 0);
+
+    QVERIFY(verdictOpen);
+    QCOMPARE(taken, int(QMessageBox::Ok));
 }
 
 int main(int argc, char* argv[])

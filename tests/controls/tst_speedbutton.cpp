@@ -3,6 +3,7 @@
 
 #include "Clicks.h"
 #include "Forms.h"
+#include "KeyRepeats.h"
 #include "OnScreen.h"
 #include "SpeedButton.h"
 #include "SpinEdit.h"
@@ -95,6 +96,9 @@ bool isGrey(QRgb pixel)
 
 class TestSpeedButton : public QObject {
     Q_OBJECT
+
+    // The watch of held keys that the application object makes: X's unmarked repeats.
+    KeyRepeats m_keyRepeats;
 
 private slots:
     void glyphBackgroundShowsFace_data();

@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 """Where the real game's windows come up under a real window manager (openbox) on a 1280 x 1024
-screen. At scale 1 every window fits, so each frame is exactly where its form puts it, and the
-verdict box is centred on the screen as ever. At scale 2 the start menu and the game window
-would run off the screen: each whole frame, borders and title bar, is moved onto it."""
+screen. At scale 1 every window fits, so each frame is exactly where its form puts it. At scale 2
+the start menu and the game window would run off the screen: each whole frame, borders and title
+bar, is moved onto it. At both the verdict box is a transient of the game window and comes up
+centred over it, frame and all, as far as the screen lets it."""
 import os
 import shutil
 import subprocess
@@ -10,7 +11,9 @@ import sys
 import tempfile
 import time
 
-from x11 import BOX_SETTLES, Screen
+from Xlib import X
+
+from x11 import Screen
 
 binary, pictures = sys.argv[1], sys.argv[2]
 work = tempfile.mkdtemp()
@@ -37,6 +40,23 @@ def framed(screen, title):
         last = frame
         time.sleep(0.2)
     raise AssertionError(f"{title} was never framed still")
+
+
+def active(screen, window):
+    """Waits until the window manager has made the window the active one."""
+    atom = screen.d.intern_atom("_NET_ACTIVE_WINDOW")
+    end = time.monotonic() + 20
+    while time.monotonic() < end:
+        now = screen.root.get_full_property(atom, X.AnyPropertyType)
+        if now is not None and now.value and now.value[0] == window.id:
+            return
+        time.sleep(0.05)
+    raise AssertionError(f"window {window.id:#x} never became active")
+
+
+def centred_inside(over, length, low, high):
+    """Where a span of `length` starts centred on the span `over`, moved just inside [low, high)."""
+    return max(low, min(over[0] + (over[1] - over[0] - length) // 2, high - length))
 
 
 def on_screen(frame):
@@ -66,12 +86,20 @@ try:
             screen.key("k")
             time.sleep(0.1)
         box, frame = framed(screen, "Koniec Gry")
-        print(f"scale {scale}: the verdict box framed at {frame}, its own area at "
-              f"{screen.client(box)}")
+        game_frame = screen.frame(window)
+        print(f"scale {scale}: the verdict box framed at {frame} over the game's {game_frame}")
         assert on_screen(frame), f"the box's frame {frame} runs off the screen"
-        if scale == "1":
-            assert screen.client(box)[:2] == (440, 450), screen.client(box)
-        time.sleep(BOX_SETTLES)
+        parent = box.get_wm_transient_for()
+        assert parent is not None and parent.id == window.id, \
+            f"the box is a transient of {parent and hex(parent.id)}, not of the game window"
+        width, height = frame[2] - frame[0], frame[3] - frame[1]
+        wanted = (centred_inside((game_frame[0], game_frame[2]), width, 0, WIDTH),
+                  centred_inside((game_frame[1], game_frame[3]), height, 0, HEIGHT))
+        # The box is placed before its own frame is known, as if framed as the game window is;
+        # openbox frames a box of fixed size without the resize handle, a few pixels less.
+        assert all(abs(a - b) <= 4 for a, b in zip(frame[:2], wanted)), \
+            f"the box's frame at {frame[:2]}, not centred over the game window at {wanted}"
+        active(screen, box)
         screen.key("Tab")
         screen.key("space")  # No: the game ends
         assert game.wait(timeout=20) == 0

@@ -15,6 +15,7 @@
 
 Q_DECLARE_METATYPE(Throw)
 Q_DECLARE_METATYPE(Repeat)
+Q_DECLARE_METATYPE(QKeyCombination)
 
 class TestKeyboard : public QObject {
     Q_OBJECT
@@ -96,14 +97,19 @@ void TestKeyboard::keysDoNothingBetweenGames()
 
 void TestKeyboard::heldThrowKeyPlaysOneGame_data()
 {
+    QTest::addColumn<QKeyCombination>("key");
     QTest::addColumn<Repeat>("how");
-    QTest::newRow("repeats Qt marks") << Repeat::Marked;
-    QTest::newRow("repeats as X11 sends them") << Repeat::X11Pair;
+    QTest::newRow("K, repeats Qt marks") << QKeyCombination(Qt::Key_K) << Repeat::Marked;
+    QTest::newRow("K, repeats as X11 sends them") << QKeyCombination(Qt::Key_K) << Repeat::X11Pair;
+    // Qt's shortcut takes the keypad's 3 as the 3.
+    QTest::newRow("keypad 3, repeats as X11 sends them")
+        << QKeyCombination(Qt::KeypadModifier, Qt::Key_3) << Repeat::X11Pair;
 }
 
 // One hold of K played a whole match: every repeat after a pause threw again.
 void TestKeyboard::heldThrowKeyPlaysOneGame()
 {
+    QFETCH(QKeyCombination, key);
     QFETCH(Repeat, how);
     w->control<TCSpinEdit>("CSpinEdit1")->setValue(3);
     auto* start = w->control<QPushButton>("Button1");
@@ -111,18 +117,18 @@ void TestKeyboard::heldThrowKeyPlaysOneGame()
     QTest::keyClick(start, Qt::Key_Return);
     Form1->Timer1->tick();
 
-    sendKey(start, QEvent::KeyPress, Qt::Key_K, false, 100);
+    sendKey(start, QEvent::KeyPress, key, false, 100);
     QCOMPARE(gamesPlayed, 1);
     QVERIFY(Form1->Timer1->isEnabled());
     Form1->Timer1->tick(); // the pause is over: the hands are alive
     // A four-second hold, at the X server's 25 repeats a second.
     for (ulong time = 760; time < 4000; time += 40)
-        repeatKey(start, Qt::Key_K, how, time);
+        repeatKey(start, key, how, time);
     QCOMPARE(gamesPlayed, 1);
     QVERIFY(!Form1->Timer1->isEnabled());
 
-    sendKey(start, QEvent::KeyRelease, Qt::Key_K, false, 4010);
-    sendKey(start, QEvent::KeyPress, Qt::Key_K, false, 4300);
+    sendKey(start, QEvent::KeyRelease, key, false, 4010);
+    sendKey(start, QEvent::KeyPress, key, false, 4300);
     QCOMPARE(gamesPlayed, 2);
 }
 
