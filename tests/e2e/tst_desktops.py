@@ -2,11 +2,11 @@
 """The real game under one of the X11 window managers of Debian's desktops, with the desktop name
 that its desktop gives its programs (and so the theme Qt takes for the boxes): the game window is
 moved to the screen's bottom-right corner, and every box it opens (the close question, the
-verdict twice) must be a transient of the game window, stacked above it and centred over it
-inside the monitor. The close question answers No to Tab then Enter, so Yes had the focus; Enter
-answers Yes to the verdict (a new match: the window resets); in the next verdict N does nothing
-(the box then takes Tab), and Tab then Enter answers No, which ends the game with exit code 0.
-One X server and one window manager for the whole run, and one-game matches."""
+verdict three times) must be a transient of the game window, stacked above it and centred over
+it inside the monitor. The close question answers No to Tab then Enter, so Yes had the focus;
+Enter answers Yes to the verdict (a new match: the window resets); in the next verdict N does
+nothing; in the last Tab then Enter answers No, which ends the game with exit code 0. One X
+server and one window manager for the whole run, and one-game matches."""
 import os
 import shutil
 import subprocess
@@ -156,7 +156,7 @@ def box_came(screen, game_window, title):
     centred over it inside the monitor. The centres may differ by what the box's decorations
     differ from the game window's, which the game can only guess before the box is framed."""
     box = screen.wait_for(title)
-    until(f"{title} active", lambda: screen.active(box))
+    expect(f"{title} active", lambda: screen.active(box))
     owner = box.get_wm_transient_for()
     if owner is None or owner.id != game_window.id:
         fault(f"{title} is a transient of {screen.describe(owner)}, not of the game window "
@@ -212,23 +212,25 @@ def buttons(title):
     return found, first
 
 
-def back_to(screen, game, window, what):
-    """Waits until the box is gone and the game window has the keys again; fails at once if the
-    answer ended the game instead."""
-    until(what, lambda: game.poll() is not None or screen.active(window))
+def expect(what, predicate):
+    """Waits for the state of the running game; the game ending instead fails at once."""
+    value = until(what, lambda: game.poll() is not None or predicate())
     assert game.poll() is None, f"{what}: the game ended (exit code {game.returncode}) instead"
+    return value
 
 
-def start_match(screen, game, window, accessible):
+def start_match(screen, window, accessible):
     """START, then K as soon as the hands are alive: the one-game match's verdict."""
+    expect("game window active", lambda: screen.active(window))
     start, spin = by_name(accessible, "START"), by_name(accessible, "Ilość gier")
-    until("the spin edit or START focused", lambda: focused(start) or focused(spin))
+    expect("the spin edit or START focused", lambda: focused(start) or focused(spin))
     if not focused(start):
         screen.key("Tab")
-        until("START focused", lambda: focused(start))
+        expect("START focused", lambda: focused(start))
     screen.key("Return")
     rock = by_name(accessible, "Kamień")
-    until("hands alive", lambda: enabled(rock))
+    expect("hands alive", lambda: enabled(rock))
+    assert not enabled(spin), "the match length can be changed during the match"
     screen.key("k")
     return box_came(screen, window, VERDICT)
 
@@ -262,23 +264,29 @@ try:
     box_came(screen, window, CLOSE)
     screen.key("Tab")
     screen.key("Return")
-    back_to(screen, game, window, "Tab, Enter answering No to the close question")
+    expect("Tab, Enter answering No to the close question", lambda: screen.active(window))
     print(f"{manager_name}: close question, Tab then Enter answers No: ok")
 
-    start_match(screen, game, window, accessible)
     spin = by_name(accessible, "Ilość gier")
-    assert not enabled(spin), "the match length can be changed during the match"
+    start_match(screen, window, accessible)
     screen.key("Return")
-    back_to(screen, game, window, "Enter answering Yes to the verdict")
-    until("the window reset for a new match", lambda: enabled(spin))
+    expect("Enter answering Yes to the verdict: the window reset for a new match",
+           lambda: enabled(spin))
     print(f"{manager_name}: verdict, Enter answers Yes: ok")
 
-    first = start_match(screen, game, window, accessible)
-    screen.key("n")  # the mnemonic of "Nie", and a throw key: it must do nothing
-    screen.key("Tab")  # which the box takes only if N left it open
-    until("the focus moving on", lambda: game.poll() is not None or not focused(first))
-    assert game.poll() is None, "N answered the verdict"
-    print(f"{manager_name}: verdict, N does nothing: ok")
+    # N is the mnemonic of "Nie" and a throw key: it must do nothing. A letter clicks its button
+    # a moment after its key, so N is followed by the Yes letter, whose click would come after
+    # N's: the game's own order, whatever the machine's pace.
+    yes = start_match(screen, window, accessible)
+    letter = yes.queryAction().getKeyBinding(0).rpartition("+")[2].lower()  # "Alt+T"
+    screen.key("n")
+    screen.key(letter)
+    expect(f"N, then {letter.upper()} answering Yes to the verdict: the window reset",
+           lambda: enabled(spin))
+    print(f"{manager_name}: verdict, N does nothing and {letter.upper()} answers Yes: ok")
+
+    start_match(screen, window, accessible)
+    screen.key("Tab")
     screen.key("Return")
     try:
         status = game.wait(timeout=20)
