@@ -258,6 +258,13 @@ try:
     screen.move_frame(window, width - size[0], height - size[1])
     until("game window in the corner",
           lambda: screen.frame(window) == (width - size[0], height - size[1], width, height))
+    moved = time.monotonic()
+    # The window manager tells the game of the move a moment later; a player takes longer.
+    expect("the game knowing its window's new place", lambda: tuple(
+        accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))[:2]
+        == screen.client(window)[:2])
+    print(f"{manager_name}: the game knew its window's new place "
+          f"{time.monotonic() - moved:.2f} s after the move")
     until("game window active", lambda: screen.active(window))
 
     screen.close(window)
