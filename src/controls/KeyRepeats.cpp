@@ -29,7 +29,7 @@ bool takenWithoutRepeat(const QKeyEvent* press)
 
 } // namespace
 
-KeyRepeats::KeyRepeats()
+KeyRepeats::KeyRepeats(QObject* parent) : QObject(parent)
 {
     if (!g_watch)
         g_watch = this;

@@ -18,7 +18,7 @@ class KeyRepeats : public QObject {
 
 public:
     // Watches every key event of the application object while it lives.
-    KeyRepeats();
+    explicit KeyRepeats(QObject* parent = nullptr);
     ~KeyRepeats() override;
     KeyRepeats(const KeyRepeats&) = delete;
     KeyRepeats& operator=(const KeyRepeats&) = delete;

@@ -1,10 +1,10 @@
 # SPDX-License-Identifier: MIT
 """Real key events (XTEST, under a window manager) against the boxes that a throw opens. A held
-throw key throws once: one hold of K through a two-game match plays one game. A throw key pressed
-again at the pace of play, 0.8 s and 1.2 s after the throw, or held past the server's auto-repeat
-delay, never answers the verdict question (N is the mnemonic of "Nie") nor the error box of a
-missing picture; the Yes letter ("T" of "Tak") or Enter, pressed as soon as the box is up, answers
-it. In the close question, which no throw opens, N is "Nie" as ever."""
+throw key throws once: one hold of K through a two-game match plays one game. N pressed again at
+the pace of play, 0.8 s and 1.2 s after the throw, or held past the server's auto-repeat delay,
+never answers the verdict question, although N is the letter of its "Nie"; the Yes letter ("T" of
+"Tak") or Enter, pressed as soon as the box is up, answers it, and Enter answers the error box of
+a missing picture. In the close question, which no throw opens, N is "Nie" as ever."""
 import os
 import shutil
 import subprocess
@@ -145,9 +145,9 @@ try:
     os.mkdir(empty)
     game, window = start(screen, empty, executable)
     screen.key("Tab")  # to START
-    # The error box's caption is the application's title, from the executable's name.
-    thrown, box = throw(screen, window, "k", "tralikon")
-    throw_keys_do_nothing(screen, game, thrown, "tralikon", "k")
+    # The error box's caption is the application's title, from the executable's name. Its one
+    # button, OK, has no letter that a throw key could press in any of Qt's languages.
+    throw(screen, window, "k", "tralikon")
     answer_at_once(screen, game, "tralikon", "Return")
     # The throw buttons stay alive after a failed picture: the next throw fails at once again.
     until("game window active", lambda: active(window))
