@@ -282,8 +282,9 @@ try:
     print(f"{manager_name}: verdict, Enter answers Yes: ok")
 
     # N is the mnemonic of "Nie" and a throw key: it must do nothing. A letter clicks its button
-    # a moment after its key, so N is followed by the Yes letter, whose click would come after
-    # N's: the game's own order, whatever the machine's pace.
+    # a moment (100 ms) after its key, so N is followed by the Yes letter, whose click comes
+    # after N's and finds the game ended. (A game stalled until both clicks are due runs them in
+    # one go, and the later answer wins: then a live N goes unseen, never a sound one failed.)
     yes = start_match(screen, window, accessible)
     letter = yes.queryAction().getKeyBinding(0).rpartition("+")[2].lower()  # "Alt+T"
     screen.key("n")
