@@ -74,7 +74,8 @@ public:
         // focus would start on No.
         if (m_question)
             setDefaultButton(Yes);
-        // Enter, Space and Tab act in the focused button, before the box sees them.
+        // Enter, Space and Tab act in the focused button, before the box sees them: the box
+        // refuses keys on its own buttons, and no filter watches the rest of the application.
         const QList<QAbstractButton*> all = this->buttons();
         for (QAbstractButton* button : all)
             button->installEventFilter(this);
@@ -125,7 +126,8 @@ private:
     }
 
     // Centred over the window in view, or on the primary monitor, frame and all, from the size
-    // the box has now that it is laid out; the window manager frames it as it framed that window.
+    // the box has now that it is laid out. The box's own frame comes only once it is up, so it is
+    // taken to be that window's (openbox's differs by the few pixels of a resize handle).
     void place()
     {
         QScreen* screen = m_inView ? m_inView->screen() : QGuiApplication::primaryScreen();
