@@ -149,8 +149,8 @@ double windowPath(TApplication& application, const QByteArray& payload, const QS
             *cpuMs = threadCpuMs() - cpuBefore;
             *pageFaults = threadPageFaults() - faultsBefore;
             *pieces = chat->count();
-            if (keepsNewest(
-                    chat->count(), [chat](int i) { return chat->line(i); }, text))
+            const auto line = [chat](int i) { return chat->line(i); };
+            if (keepsNewest(chat->count(), line, text))
                 rate = megabytesPerSecond(payload.size(), elapsed);
             else
                 std::fprintf(stderr, "window: the list does not end with the payload\n");
@@ -187,8 +187,8 @@ double stockPath(const QByteArray& payload, const QString& text, int* pieces, do
     const qint64 elapsed = clock.nsecsElapsed();
     *cpuMs = threadCpuMs() - cpuBefore;
     *pieces = list.count();
-    if (!keepsNewest(
-            list.count(), [&list](int i) { return list.item(i)->text(); }, text)) {
+    const auto line = [&list](int i) { return list.item(i)->text(); };
+    if (!keepsNewest(list.count(), line, text)) {
         std::fprintf(stderr, "stock: the list does not end with the payload\n");
         return -1;
     }
