@@ -383,7 +383,7 @@ void TestBoxes::keysInTheBoxes()
             : QKeyCombination(Qt::Key_K);
 
     QTranslator polish;
-    ThrowLetterButtons throwLetter(QChar(first.key()));
+    ThrowLetterButtons throwLetter(QChar(opener.key()));
     if (buttons == u"Polish") {
         QVERIFY(polish.load(QLocale(QLocale::Polish), QStringLiteral("qtbase"), QStringLiteral("_"),
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
