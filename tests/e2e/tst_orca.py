@@ -126,6 +126,7 @@ def match(keys, desktop=None):
         player = "kpn".index(key)
         speech.told("Rzucaj")
         screen.key(key)
+        before_result = speech.seen
         line = speech.wait(f"game {game_number}'s result", NOTICE.fullmatch)
         result, computer, score = NOTICE.fullmatch(line).groups()
         assert computer in THROWS, line
@@ -139,6 +140,9 @@ def match(keys, desktop=None):
 
     verdict = ("Wygrałeś!" if scores["gracza"] > scores["komputera"]
                else "Przegrałeś!" if scores["gracza"] < scores["komputera"] else "Remis!")
+    # The last game's notice and the verdict come together, and Orca 48 speaks a window's alert
+    # before a notice it took just ahead of it: the verdict is looked for from before that result.
+    speech.seen = before_result
     speech.told("Koniec Gry")
     speech.told(f"{QUESTIONS[verdict]} Czy chcesz rozpocząc nową grę ?")
     answer, line = speech.focused("Tak", "Nie")
