@@ -59,6 +59,9 @@ def stays(game, box_title):
 
 
 def answer_at_once(screen, game, box_title, key):
+    # As soon as the box holds the keyboard: a key sent before the window manager has focused
+    # it goes to the window that had it.
+    screen.wait_active(screen.wait_for(box_title))
     screen.key(key)
     until(f"{key} answering {box_title!r}", lambda: top_level(box_title) is None)
     assert game.poll() is None
