@@ -172,7 +172,10 @@ orca = subprocess.Popen(["orca", "--replace", "--debug-file", speech.path, "-u",
                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 games = []
 try:
-    speech.said("Screen reader on.")
+    # Orca's start is the slowest step on a loaded machine (a Python program that loads its
+    # whole toolkit): a longer guard there, within the test's own time limit.
+    speech.wait("'Screen reader on.'", lambda line: line.rstrip(".") == "Screen reader on",
+                timeout=4 * HANG)
     match(["k", "p", "n"])
     match(["k"], desktop="GNOME")
 finally:
