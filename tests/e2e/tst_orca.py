@@ -108,9 +108,19 @@ def match(keys, desktop=None):
                             env=dict(env, LANG="pl_PL.UTF-8", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
     games.append(game)
     speech.focused("SinglePlayer")
+    before_window = speech.seen
     screen.key("Return")
     if desktop is None:
-        name, line = speech.focused("Ilość gier")
+        # Orca 48 takes its keys beside the game, not ahead of it: where it gets to the Return
+        # only once the game window has come, it makes the focused spin edit its focus without
+        # a word and tells the window alone. A player then asks Orca where the focus is (its
+        # "where am I", keypad Enter), and so does the test once Orca has told the window or
+        # the spin edit. Told as the focus came or as the answer (which puts the role word first
+        # in Orca 43), the spin edit's name and value must be heard.
+        speech.focused("Tralikon – gra z komputerem", "Ilość gier")
+        screen.key("KP_Enter")
+        speech.seen = before_window
+        line = speech.told("Ilość gier")
         assert " 1 " in f" {line.rstrip('.')} ", f"the spin edit's value is not told: {line!r}"
     else:
         # Told in the first match already; Orca 48 on a loaded machine may tell a window that
