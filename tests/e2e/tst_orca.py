@@ -123,8 +123,7 @@ def match(keys, desktop=None):
         line = speech.told("Ilość gier")
         assert " 1 " in f" {line.rstrip('.')} ", f"the spin edit's value is not told: {line!r}"
     else:
-        # Told in the first match already; Orca 48 on a loaded machine may tell a window that
-        # comes up again by its frame alone. What this match is for is the verdict's focus.
+        # Heard in the first match already. What this match is for is the verdict's focus.
         screen.wait_active(screen.wait_for("Tralikon"))  # the game window's caption
     # Typed over, not stepped with the arrows: while Orca is slow to take a key, Qt holds the
     # key back and a spin box sees an arrow held long enough to step on by itself.
