@@ -137,16 +137,25 @@ def rss_kib(pid):
     return None
 
 
+# The states of a socket whose own side has closed it: FIN_WAIT1, FIN_WAIT2, TIME_WAIT, LAST_ACK
+# and CLOSING. Held by no process any more (inode 0), it is the kernel's alone, finishing the
+# close: on a loaded machine a LAST_ACK was seen still waiting for the peer's answer a minute
+# after the peers had gone.
+CLOSED_HERE = {"04", "05", "06", "09", "0B"}
+
+
 def tcp_on_port():
     """The network's TCP sockets to or from the game's port, as (game's side, state, bytes
-    unread); TIME_WAIT is the kernel's alone."""
+    unread), but those closed and let go of (CLOSED_HERE)."""
     rows = []
     with open("/proc/net/tcp") as table:
         for row in list(table)[1:]:
             fields = row.split()
-            local, remote, state = fields[1], fields[2], fields[3]
+            local, remote, state, inode = fields[1], fields[2], fields[3], fields[9]
             unread = int(fields[4].split(":")[1], 16)
-            if state != "06" and (local.endswith(":115C") or remote.endswith(":115C")):
+            if state in CLOSED_HERE and inode == "0":
+                continue
+            if local.endswith(":115C") or remote.endswith(":115C"):
                 rows.append((local.endswith(":115C"), state, unread))
     return rows
 
