@@ -20,8 +20,6 @@ public:
     // Watches every key event of the application object while it lives.
     explicit KeyRepeats(QObject* parent = nullptr);
     ~KeyRepeats() override;
-    KeyRepeats(const KeyRepeats&) = delete;
-    KeyRepeats& operator=(const KeyRepeats&) = delete;
 
     // Whether a press repeats a key held down rather than pressing it anew; with no watch, only
     // what Qt marks is a repeat.
