@@ -3,6 +3,7 @@
 // whatever the theme's button order, answered only with a button, and deaf to the keys that act
 // in the window whose click opened them. Two screens side by side, from the offscreen platform's
 // configuration.
+#include "Focus.h"
 #include "HeldKeys.h"
 #include "ScriptedApplication.h"
 
@@ -178,9 +179,7 @@ void TestBoxes::overTheWindowInView()
     TForm form;
     if (!window.isEmpty()) {
         form.setGeometry(window);
-        form.show();
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(showActive(&form));
     }
 
     QRect placed;
@@ -239,9 +238,7 @@ void TestBoxes::yesIsTheDefault()
     QApplication::setStyle(new ButtonLayoutStyle(layout));
     const auto restore = qScopeGuard([&] { QApplication::setStyle(style); });
     TForm form;
-    form.show();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(showActive(&form));
 
     QWidget* focused = nullptr;
     bool inOrder = true;
@@ -392,9 +389,7 @@ void TestBoxes::keysInTheBoxes()
         QCoreApplication::installTranslator(&throwLetter);
     }
     ThrowWindow window(box == u"error");
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(showActive(&window));
 
     bool opened = false;
     bool stillOpen = false;
@@ -469,9 +464,7 @@ void TestBoxes::aBoxOfATimerDuringTheVerdictTakesK()
     ThrowLetterButtons letters(u'K');
     QCoreApplication::installTranslator(&letters);
     ThrowWindow window(false);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(showActive(&window));
 
     int taken = QMessageBox::NoButton;
     bool verdictOpen = false;

@@ -11,8 +11,6 @@ import sys
 import tempfile
 import time
 
-from Xlib import X
-
 from x11 import Screen
 
 binary, pictures = sys.argv[1], sys.argv[2]
@@ -40,18 +38,6 @@ def framed(screen, title):
         last = frame
         time.sleep(0.2)
     raise AssertionError(f"{title} was never framed still")
-
-
-def active(screen, window):
-    """Waits until the window manager has made the window the active one."""
-    atom = screen.d.intern_atom("_NET_ACTIVE_WINDOW")
-    end = time.monotonic() + 20
-    while time.monotonic() < end:
-        now = screen.root.get_full_property(atom, X.AnyPropertyType)
-        if now is not None and now.value and now.value[0] == window.id:
-            return
-        time.sleep(0.05)
-    raise AssertionError(f"window {window.id:#x} never became active")
 
 
 def centred_inside(over, length, low, high):
@@ -99,7 +85,7 @@ try:
         # openbox frames a box of fixed size without the resize handle, a few pixels less.
         assert all(abs(a - b) <= 4 for a, b in zip(frame[:2], wanted)), \
             f"the box's frame at {frame[:2]}, not centred over the game window at {wanted}"
-        active(screen, box)
+        screen.wait_active(box)
         screen.key("Tab")
         screen.key("space")  # No: the game ends
         assert game.wait(timeout=20) == 0

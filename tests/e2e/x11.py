@@ -162,23 +162,6 @@ class Screen:
         for key in keys:
             self.key(key)
 
-    def answer_last(self, box, game, *keys):
-        """Answers a box whose last key ends the game: that key is let go only once the game has
-        ended. Qt leaves a key event that comes as it quits in its queue (and with the
-        accessibility bus on, one still waiting for the screen reader's word), which the leak
-        checker reports. Returns the game's exit code."""
-        self.answer(box, *keys[:-1])
-        code = self._code(keys[-1])
-        # Held without repeats: one that came as the game quits would be such an event.
-        self.d.change_keyboard_control(key=code, auto_repeat_mode=X.AutoRepeatModeOff)
-        self.key_down(keys[-1])
-        try:
-            return game.wait(timeout=HANG)
-        finally:
-            self.key_up(keys[-1])
-            self.d.change_keyboard_control(key=code, auto_repeat_mode=X.AutoRepeatModeDefault)
-            self.d.sync()
-
     def close(self, window):
         event = protocol.event.ClientMessage(
             window=window, client_type=self.wm_protocols,
