@@ -23,7 +23,11 @@ bool TLabel::event(QEvent* event)
     default:
         break;
     }
-    return QLabel::event(event);
+    const bool handled = QLabel::event(event);
+    // After QLabel has taken the event, so that its size hint is the new font's.
+    if (event->type() == QEvent::Show || event->type() == QEvent::FontChange)
+        adjustSize();
+    return handled;
 }
 
 bool TLabel::eventFilter(QObject* watched, QEvent* event)

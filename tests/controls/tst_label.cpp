@@ -12,6 +12,8 @@ class TestLabel : public QObject {
 private slots:
     void sizedAsQtSizesItsText_data();
     void sizedAsQtSizesItsText();
+    void formTextSizedWhenShown_data();
+    void formTextSizedWhenShown();
     void paintsAsQtPaintsIt();
 };
 
@@ -65,6 +67,38 @@ void TestLabel::sizedAsQtSizesItsText()
                                     .arg(text, QDebug::toString(label->size()),
                                          QDebug::toString(reference.size()))));
     }
+}
+
+void TestLabel::formTextSizedWhenShown_data()
+{
+    QTest::addColumn<bool>("fontAfterText");
+    QTest::newRow("font, then text") << false;
+    QTest::newRow("text, then font") << true;
+}
+
+// A form description gives a label its box, font and text while the window is hidden, and Qt
+// posts no layout request for them: the label must still grow to its text when the window comes
+// up, or "Komputer" in a box laid out for a narrower face loses its last letter.
+void TestLabel::formTextSizedWhenShown()
+{
+    QFETCH(bool, fontAfterText);
+
+    TForm window;
+    window.resize(469, 423);
+    QLabel* label = new TLabel(&window);
+    label->setGeometry(120, 128, 20, 19);
+    const QFont font(QStringLiteral("Arial"), 13);
+    if (!fontAfterText)
+        label->setFont(font);
+    label->setText(QStringLiteral("Komputer"));
+    if (fontAfterText)
+        label->setFont(font);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QLabel reference(QStringLiteral("Komputer"));
+    reference.setFont(font);
+    QTRY_COMPARE(label->size(), reference.sizeHint());
+    QCOMPARE(label->pos(), QPoint(120, 128));
 }
 
 // After each change the label must look as Qt's own label does, or a throw would leave the last
