@@ -3,6 +3,7 @@
 screen reader sees them, and waiting on them with a deadline that only guards against a hang.
 Roles are compared as roles (Atspi.Role): the text that names one differs between AT-SPI
 releases ("push button" in 2.46, "button" in 2.56)."""
+import subprocess
 import time
 
 import pyatspi  # first: it asks gi for the Atspi typelib's version
@@ -39,12 +40,43 @@ def children(acc):
     return [acc.getChildAtIndex(i) for i in range(acc.childCount)]
 
 
-def application(name="tralikon"):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in children(desktop):
-        if app is not None and app.name == name:
-            return app
-    return None
+# The game's process, whose applications the lookups below search.
+_game = None
+
+
+def start_game(command, **popen):
+    """Starts the game (subprocess.Popen's arguments) and makes it the one the lookups below find
+    on the bus: by its process, never by its name, which another program may have too."""
+    global _game
+    _game = subprocess.Popen(command, **popen)
+    return _game
+
+
+def applications():
+    """The game's applications on the bus: each one its process registered. A toolkit loaded
+    into it beside Qt's (GTK, with Qt's GTK theme) may register one of its own under the same
+    name, so the game's windows are looked for in all of them."""
+    if _game is None:
+        return []
+    found = []
+    for app in children(pyatspi.Registry.getDesktop(0)):
+        try:
+            if app is not None and app.get_process_id() == _game.pid:
+                found.append(app)
+        except GLib.GError:
+            continue  # an application that went while the list was read
+    return found
+
+
+def top_levels():
+    """The game's top-level windows, in all its applications."""
+    windows = []
+    for app in applications():
+        try:
+            windows += children(app)
+        except GLib.GError:
+            continue
+    return windows
 
 
 def role_of(acc):
@@ -68,10 +100,7 @@ def top_level(name, role=None):
     """The game's showing top-level window of that name, or None; a window that goes while the
     list is read is passed by."""
     role = as_role(role)
-    app = application()
-    if app is None:
-        return None
-    for window in children(app):
+    for window in top_levels():
         try:
             if (window is not None and window.name == name
                     and (role is None or role_of(window) == role)

@@ -8,6 +8,8 @@ fails), and a D-Bus session of its own. What the desktop around the run says of
 itself (its name, its theme, its buses) is left out: each test sets what it means to test.
 
   own_session.py [--x-server XVFB] [--session-bus DBUS_RUN_SESSION] -- COMMAND...
+
+The tests import kill_running() from here for their own clean-up.
 """
 import argparse
 import os
@@ -27,6 +29,15 @@ LEFT_OUT = ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRES
             "XDG_SESSION_TYPE", "GNOME_DESKTOP_SESSION_ID", "KDE_FULL_SESSION",
             "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
             "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR")
+
+
+def kill_running(*processes):
+    """A test's clean-up: kills each process that still runs (the game, a window manager) and
+    reaps it; None stands for one never started."""
+    for process in processes:
+        if process is not None and process.poll() is None:
+            process.kill()
+            process.wait()
 
 
 def start_x_server(xvfb, env, log):

@@ -5,14 +5,14 @@ the tree, the result and the scores announce their changes, and the question box
 text. Prints the trees it saw."""
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
 import pyatspi
 
-from atspi import (Role, active, by_name, children, enabled, press, role_of, shown, summary,
-                   text_of_alert, top_level, tree, until)
+from atspi import (Role, active, by_name, children, enabled, press, role_of, shown, start_game,
+                   summary, text_of_alert, top_level, tree, until)
+from own_session import kill_running
 from x11 import Screen
 
 binary, pictures = sys.argv[1], sys.argv[2]
@@ -56,7 +56,7 @@ def record(event):
 pyatspi.Registry.registerEventListener(record, "object:property-change:accessible-name",
                                        "object:property-change:accessible-value")
 env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-game = subprocess.Popen([binary], cwd=work, env=env)
+game = start_game([binary], cwd=work, env=env)
 try:
     screen = Screen()
     menu = until("start menu frame", lambda: top_level("Tralikon – menu główne", Role.FRAME))
@@ -122,7 +122,5 @@ try:
     assert game.wait(timeout=20) == 0
     print("accessible tree, keyboard match and announcements: ok")
 finally:
-    if game.poll() is None:
-        game.kill()
-        game.wait()
+    kill_running(game)
     shutil.rmtree(work, ignore_errors=True)

@@ -18,12 +18,12 @@ import threading
 import time
 
 import pyatspi
-from gi.repository import GLib
 from Xlib import X
 from Xlib.ext import xtest
 
-from atspi import (Comings, Role, active, application, button, by_name, children, enabled, pump,
-                   role_of, text_of_alert, until)
+from atspi import (Comings, Role, active, button, by_name, children, enabled, pump, role_of,
+                   start_game, text_of_alert, top_level, top_levels, until)
+from own_session import kill_running
 from x11 import Screen
 
 binary, pictures, attacker = sys.argv[1], sys.argv[2], sys.argv[3]
@@ -231,21 +231,6 @@ def set_games(screen, window, games):
         until(f"the number of games off {now}", lambda: value() != now, HANG)
 
 
-def showing(name, role=None):
-    """The game's showing top-level window of that name, or None; a window that goes while the
-    list is read is passed by."""
-    app = application()
-    for window in (children(app) if app is not None else []):
-        try:
-            if (window is not None and window.name == name
-                    and (role is None or role_of(window) == role)
-                    and window.getState().contains(pyatspi.STATE_SHOWING)):
-                return window
-        except GLib.GError:
-            continue
-    return None
-
-
 def focused(acc):
     return acc.getState().contains(pyatspi.STATE_FOCUSED)
 
@@ -293,7 +278,7 @@ def play(screen, game, window, keys, again=None):
     after = (f"after {again.upper()} was pressed 0.8 s after the last throw" if again
              else "at the verdict")
     return until("verdict question",
-                 lambda: still_on(game, after) and showing(VERDICT), HANG)
+                 lambda: still_on(game, after) and top_level(VERDICT), HANG)
 
 
 rock_alive = Comings("Kamień")
@@ -314,15 +299,15 @@ attackers = []
 sampler = None
 rss = {}
 try:
-    game = subprocess.Popen([binary], cwd=work, preexec_fn=limit_descriptors,
-                            env=dict(os.environ, LANG="pl_PL.UTF-8",
-                                     QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
-    menu = until("start menu", lambda: showing(MENU, Role.FRAME), HANG)
+    game = start_game([binary], cwd=work, preexec_fn=limit_descriptors,
+                      env=dict(os.environ, LANG="pl_PL.UTF-8",
+                               QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+    menu = until("start menu", lambda: top_level(MENU, Role.FRAME), HANG)
     until("start menu active", lambda: active(menu), HANG)
     rss["start-up"] = rss_kib(game.pid)
     measured = not sanitized(game.pid)
     screen.key("Return")  # SinglePlayer has the focus
-    window = until("game window", lambda: showing(GAME, Role.FRAME), HANG)
+    window = until("game window", lambda: top_level(GAME, Role.FRAME), HANG)
     until("game window active", lambda: active(window), HANG)
     set_games(screen, window, 5)  # the spin edit has the focus
     screen.key("Tab")  # to START
@@ -350,7 +335,7 @@ try:
     yes, no = button(verdict, "Tak"), button(verdict, "Nie")
     until("Tab to Nie", lambda: still_on(game, after_n) and focused(no)
           and not pressed(yes) and not pressed(no), HANG)
-    assert showing(VERDICT) is not None, f"the verdict question was answered {after_n}"
+    assert top_level(VERDICT) is not None, f"the verdict question was answered {after_n}"
     expected = [result(KEYS[k], c) for k, c in zip(FIRST_MATCH, COMPUTER)]
     assert results_so_far() == expected, f"results {results_so_far()}, not {expected}"
     question = "Gratulacje! Wygrałes! Czy chcesz rozpocząc nową grę ?"
@@ -359,7 +344,7 @@ try:
     assert "Wynik gracza: 3" in labels and "Wynik komputera: 1" in labels, labels
     print(f"first match {expected}, N 0.8 s after the last throw did nothing: ok", flush=True)
     screen.key("t")  # "Tak", wherever the focus is
-    until("verdict answered", lambda: still_on(game, "after T") and showing(VERDICT) is None,
+    until("verdict answered", lambda: still_on(game, "after T") and top_level(VERDICT) is None,
           HANG)
 
     finish(flood, "flood")
@@ -419,14 +404,10 @@ finally:
     if game is not None and game.poll() is None:
         print(f"TCP on the game's port (game's side, state, bytes unread): {tcp_on_port()}",
               flush=True)
-        app = application()
-        for box in (children(app) if app is not None else []):
+        for box in top_levels():
             if role_of(box) == Role.ALERT:
                 print(f"box {box.name!r} open: {text_of_alert(box)}", flush=True)
-    for process in attackers + [game]:
-        if process is not None and process.poll() is None:
-            process.kill()
-            process.wait()
+    kill_running(*attackers, game)
     manager.kill()
     manager.wait()
     shutil.rmtree(work, ignore_errors=True)

@@ -19,7 +19,8 @@ from gi.repository import Gio, GLib
 from Xlib import X
 from Xlib.protocol import event
 
-from atspi import by_name, children, enabled, pump, top_level, until
+from atspi import by_name, children, enabled, pump, start_game, top_level, until
+from own_session import kill_running
 from x11 import Screen
 
 binary, pictures, manager_name = sys.argv[1], sys.argv[2], sys.argv[3]
@@ -240,9 +241,8 @@ manager = game = None
 try:
     manager = screen.start_manager()
     print(f"{manager_name}: managing the screen after {time.monotonic() - started:.1f} s")
-    game = subprocess.Popen([binary], cwd=work,
-                            env=dict(env, LANG="pl_PL.UTF-8",
-                                     QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+    game = start_game([binary], cwd=work,
+                      env=dict(env, LANG="pl_PL.UTF-8", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
     menu = screen.wait_for("Form2")
     until("start menu active", lambda: screen.active(menu))
     screen.key("Return")  # SinglePlayer has the focus
@@ -306,9 +306,7 @@ try:
     print(f"{manager_name}: {len(faults)} faults in {time.monotonic() - started:.1f} s")
     assert not faults, faults
 finally:
-    if game is not None and game.poll() is None:
-        game.kill()
-        game.wait()
+    kill_running(game)
     if manager is not None:
         manager.terminate()
         try:

@@ -11,7 +11,8 @@ import sys
 import tempfile
 import time
 
-from atspi import Comings, Role, by_name, press, pump, top_level, until
+from atspi import Comings, Role, by_name, press, pump, start_game, top_level, until
+from own_session import kill_running
 from x11 import HANG, Screen
 
 cmake, build = sys.argv[1], sys.argv[2]
@@ -100,8 +101,8 @@ try:
     assert game.wait(timeout=HANG) == 0
 
     hands = Comings("Kamień")
-    game = subprocess.Popen([binary], cwd=empty,
-                            env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+    game = start_game([binary], cwd=empty,
+                      env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
     menu = screen.wait_for("Form2")
     screen.click(menu, 92, 164)  # SinglePlayer
     window = screen.wait_for("Tralikon")
@@ -142,8 +143,6 @@ try:
     assert game.wait(timeout=HANG) == 0
     print("staged install validated, no RUNPATH, command line, played from an empty folder: ok")
 finally:
-    if game is not None and game.poll() is None:
-        game.kill()
-        game.wait()
+    kill_running(game)
     shutil.rmtree(stage, ignore_errors=True)
     shutil.rmtree(empty, ignore_errors=True)

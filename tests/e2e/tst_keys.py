@@ -7,12 +7,12 @@ never answers the verdict question, although N is the letter of its "Nie"; the Y
 a missing picture. In the close question, which no throw opens, N is "Nie" as ever."""
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
 
-from atspi import active, by_name, children, enabled, pump, top_level, until
+from atspi import active, by_name, children, enabled, pump, start_game, top_level, until
+from own_session import kill_running
 from x11 import Screen
 
 binary, pictures = sys.argv[1], sys.argv[2]
@@ -23,9 +23,9 @@ VERDICT = "Koniec Gry"
 
 
 def start(screen, folder, executable):
-    game = subprocess.Popen([executable], cwd=folder,
-                            env=dict(os.environ, LANG="pl_PL.UTF-8",
-                                     QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+    game = start_game([executable], cwd=folder,
+                      env=dict(os.environ, LANG="pl_PL.UTF-8",
+                               QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
     menu = until("start menu", lambda: top_level(MENU, "frame"))
     until("start menu active", lambda: active(menu))
     screen.key("Return")  # SinglePlayer has the focus
@@ -165,10 +165,6 @@ try:
     screen.key("Return")
     assert game.wait(timeout=20) == 0
 finally:
-    if game is not None and game.poll() is None:
-        game.kill()
-        game.wait()
-    manager.kill()
-    manager.wait()
+    kill_running(game, manager)
     for folder in folders:
         shutil.rmtree(folder, ignore_errors=True)

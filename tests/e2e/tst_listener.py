@@ -9,6 +9,7 @@ import sys
 import tempfile
 import time
 
+from own_session import kill_running
 from x11 import HANG, Screen
 
 binary, pictures = sys.argv[1], sys.argv[2]
@@ -61,8 +62,5 @@ try:
     assert first.wait(timeout=HANG) == 0
     print("listener before any click, second copy stops with the bind error: ok")
 finally:
-    for game in (first, second):
-        if game and game.poll() is None:
-            game.kill()
-            game.wait()
+    kill_running(first, second)
     shutil.rmtree(work, ignore_errors=True)

@@ -17,6 +17,7 @@ import tempfile
 import time
 import tty
 
+from own_session import kill_running
 from x11 import HANG, Screen
 
 binary, pictures = sys.argv[1], sys.argv[2]
@@ -189,9 +190,6 @@ try:
     match(["k"], desktop="GNOME")
 finally:
     print("\n".join(f"SPEECH OUTPUT: '{line}'" for line in speech.lines))
-    for process in games + [orca, manager]:
-        if process is not None and process.poll() is None:
-            process.kill()
-            process.wait()
+    kill_running(*games, orca, manager)
     shutil.rmtree(work, ignore_errors=True)
     shutil.rmtree(prefs, ignore_errors=True)

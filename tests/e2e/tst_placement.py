@@ -11,6 +11,7 @@ import sys
 import tempfile
 import time
 
+from own_session import kill_running
 from x11 import Screen
 
 binary, pictures = sys.argv[1], sys.argv[2]
@@ -92,9 +93,5 @@ try:
         game = None
     print("frames on the screen at scales 1 and 2, exact where they fit: ok")
 finally:
-    if game is not None and game.poll() is None:
-        game.kill()
-        game.wait()
-    manager.kill()
-    manager.wait()
+    kill_running(game, manager)
     shutil.rmtree(work, ignore_errors=True)

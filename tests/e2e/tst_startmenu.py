@@ -10,6 +10,7 @@ import sys
 import tempfile
 import time
 
+from own_session import kill_running
 from x11 import HANG, Screen
 
 binary, pictures = sys.argv[1], sys.argv[2]
@@ -76,7 +77,5 @@ try:
     assert game.wait(timeout=1) == 0
     print("No at the end of a match: ok")
 finally:
-    if game is not None and game.poll() is None:
-        game.kill()
-        game.wait()
+    kill_running(game)
     shutil.rmtree(work, ignore_errors=True)

@@ -15,7 +15,9 @@ import time
 
 import pyatspi
 
-from atspi import Role, by_name, enabled, press, role_of, text_of_alert, top_level, until
+from atspi import (Role, by_name, enabled, press, role_of, start_game, text_of_alert, top_level,
+                   until)
+from own_session import kill_running
 
 binary, pictures = sys.argv[1], sys.argv[2]
 work = tempfile.mkdtemp()
@@ -61,7 +63,7 @@ try:
 
     pyatspi.Registry.registerEventListener(record, "object:state-changed:showing")
     trace_file = open(trace_path, "w")
-    game = subprocess.Popen(
+    game = start_game(
         [binary], cwd=work, stderr=trace_file,
         env=dict(base, WAYLAND_DISPLAY=SOCKET, QT_QPA_PLATFORM="wayland",
                  QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="pl_PL.UTF-8",
@@ -98,9 +100,7 @@ try:
     assert status == 0, status
     print("a one-game match on Wayland, its box the game window's transient: ok")
 finally:
-    if game is not None and game.poll() is None:
-        game.kill()
-        game.wait()
+    kill_running(game)
     compositor.terminate()
     compositor.wait(timeout=60)
     if trace_file is not None:
