@@ -380,7 +380,7 @@ void TestBoxes::keysInTheBoxes()
             : QKeyCombination(Qt::Key_K);
 
     QTranslator polish;
-    ThrowLetterButtons throwLetter(QChar(opener.key()));
+    ThrowLetterButtons throwLetter(QChar(char16_t(opener.key())));
     if (buttons == u"Polish") {
         QVERIFY(polish.load(QLocale(QLocale::Polish), QStringLiteral("qtbase"), QStringLiteral("_"),
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)));

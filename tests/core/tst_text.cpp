@@ -91,8 +91,8 @@ void TestText::everyByteDecodes()
         if (theirs != characters.mid(byte, 1) || toWindows1250(theirs) != every.mid(byte, 1))
             differences << QStringLiteral("%1: ours U+%2, the converter's U+%3")
                                .arg(byte, 2, 16, QChar(u'0'))
-                               .arg(characters.at(byte).unicode(), 4, 16, QChar(u'0'))
-                               .arg(theirs.isEmpty() ? 0 : theirs.at(0).unicode(), 4, 16,
+                               .arg(uint(characters.at(byte).unicode()), 4, 16, QChar(u'0'))
+                               .arg(theirs.isEmpty() ? 0u : uint(theirs.at(0).unicode()), 4, 16,
                                     QChar(u'0'));
     }
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QStringLiteral("; "))));
