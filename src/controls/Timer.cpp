@@ -38,10 +38,13 @@ void TTimer::setInterval(int ms)
 void TTimer::start()
 {
     m_enabled = false;
-    m_timer->start(m_interval);
+    // A negative period is no timer the layer can give: it says so itself, as Qt's own answer
+    // changed (6.11 runs such a timer every millisecond, 6.4 to 6.10 refuse it).
+    if (m_interval >= 0)
+        m_timer->start(m_interval);
     // QObject::startTimer hands out 0 when it has no timer to give, yet QTimer then still
     // reports itself active: only the id tells.
-    if (m_timer->timerId() <= 0) {
+    if (m_interval < 0 || m_timer->timerId() <= 0) {
         m_timer->stop();
         throw EOutOfResources(QStringLiteral("Not enough timers available"));
     }

@@ -18,11 +18,11 @@ public:
     bool isEnabled() const { return m_enabled; }
     // Switching on starts a fresh period only if the timer was off, so a pending tick keeps its
     // time; switching off cancels the pending tick. Raises EOutOfResources, and stays off, when
-    // the system has no timer to give.
+    // there is no timer to give: the system has none, or the interval is negative.
     void setEnabled(bool enabled);
 
     int interval() const { return m_interval; }
-    // A new interval restarts the period of a running timer.
+    // A new interval restarts the period of a running timer (and raises as switching on does).
     void setInterval(int ms);
 
     // Runs one tick now, as the event loop would, so tests need not sleep through a period. It

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
 
@@ -204,9 +205,9 @@ void TestTimer::noTimerToGiveRaisesAndStaysOff()
     QFETCH(bool, wasOn);
     TTimer timer;
     timer.setEnabled(wasOn);
-    // Qt refuses a negative interval the way it refuses a timer it has not got.
-    QTest::ignoreMessage(QtWarningMsg,
-                         "QObject::startTimer: Timers cannot have negative intervals");
+    // The layer refuses a negative interval itself, as it does a timer the system has not got,
+    // whatever the Qt version would make of it (a warning from Qt says it was asked).
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
 
     const QString message = raised<EOutOfResources>([&] {
         timer.setInterval(-1);
