@@ -4,6 +4,7 @@
 #include "Events.h"
 #include "Fonts.h"
 #include "Forms.h"
+#include "KeyRules.h"
 #include "MessageBox.h"
 #include "Text.h"
 
@@ -41,7 +42,8 @@ QString errorBoxText(const QString& message)
     return message;
 }
 
-TApplication::TApplication() : m_title(defaultTitle()), m_presenter(showMessageBox)
+TApplication::TApplication()
+    : m_title(defaultTitle()), m_presenter(showMessageBox), m_keyRules(std::make_unique<KeyRules>())
 {
     Application = this;
     mapOriginalFonts();

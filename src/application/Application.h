@@ -2,7 +2,6 @@
 #pragma once
 
 #include "Exceptions.h"
-#include "KeyRepeats.h"
 
 #include <QString>
 
@@ -11,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class KeyRules;
 class TForm;
 
 // Button and icon flags of a message box, and the button it returns.
@@ -77,7 +77,7 @@ private:
     QString m_title;
     MessageBoxPresenter m_presenter;
     // The one watch of held keys, for the picture buttons' keys and the boxes.
-    KeyRepeats m_keyRepeats;
+    std::unique_ptr<KeyRules> m_keyRules;
     bool m_terminated = false;
     int m_errorBoxDepth = 0; // error boxes open now, one inside the other
 };

@@ -3,6 +3,7 @@
 
 #include "Events.h"
 #include "FrameExtents.h"
+#include "OutOfTree.h"
 
 #include <QAccessibleWidget>
 #include <QCloseEvent>
@@ -53,8 +54,7 @@ private:
         QList<QAccessibleInterface*> children;
         for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
             QAccessibleInterface* child = QAccessibleWidget::child(i);
-            if (child &&
-                !(child->object() && child->object()->property("accessibleHidden").toBool()))
+            if (child && !keptOutOfTree(child->object()))
                 children.append(child);
         }
         return children;

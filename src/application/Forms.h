@@ -12,9 +12,9 @@ using TCloseEvent = std::function<void(QObject* Sender, TCloseAction& Action)>;
 // other action hides it, and closing the main window terminates the application. Enter clicks
 // the focused push button, as Space does. A window that would come up partly off its screen,
 // its window manager's frame counted to the device pixel, is moved just inside the screen's
-// available area; one that fits keeps its position. To a screen
-// reader a form is a window whose children marked with the dynamic property "accessibleHidden"
-// stay out of the tree (controls that are never shown), and its plain frames are panels.
+// available area; one that fits keeps its position. To a screen reader a form is a window whose
+// children kept out of the tree (OutOfTree.h: controls that are never shown, notices) are not in
+// it, and its plain frames are panels.
 class TForm : public QWidget {
     Q_OBJECT
     // Set by the form description or by code and watched by nothing, so no change signals.

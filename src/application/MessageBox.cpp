@@ -3,7 +3,7 @@
 
 #include "Application.h"
 #include "Clicks.h"
-#include "KeyRepeats.h"
+#include "KeyRules.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -12,8 +12,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
-#include <QSet>
-#include <QShortcut>
 #include <QWindow>
 
 #include <algorithm>
@@ -38,18 +36,6 @@ bool compositorPlacesWindows()
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-// The keys of a window's shortcuts: the keys that act in that window.
-QList<QKeySequence> shortcutKeys(const QWidget* window)
-{
-    QList<QKeySequence> keys;
-    if (window) {
-        const QList<QShortcut*> shortcuts = window->findChildren<QShortcut*>();
-        for (const QShortcut* shortcut : shortcuts)
-            keys += shortcut->keys();
-    }
-    return keys;
-}
-
 // The start of a span of `length` centred on the span from `start` of `around`, moved just
 // inside [low, high) where it fits; at `low` where it does not.
 int centredInside(int start, int around, int length, int low, int high)
@@ -64,9 +50,9 @@ class GameBox : public QMessageBox { // clazy:exclude=ctor-missing-parent-argume
 
 public:
     GameBox(Icon icon, const QString& caption, const QString& text, StandardButtons buttons,
-            QList<QKeySequence> heldBack)
-        : QMessageBox(icon, caption, text, buttons), m_inView(windowInView()),
-          m_heldBack(std::move(heldBack)), m_question(buttons.testFlag(Yes))
+            const QWidget* clicked)
+        : QMessageBox(icon, caption, text, buttons), m_inView(windowInView()), m_keys(clicked),
+          m_question(buttons.testFlag(Yes))
     {
         // Keeps every window of ours disabled while it is open.
         setWindowModality(Qt::ApplicationModal);
@@ -110,21 +96,12 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress && refuses(static_cast<QKeyEvent*>(event)))
+        if (event->type() == QEvent::KeyPress && m_keys.refuses(static_cast<QKeyEvent*>(event)))
             return true;
         return QMessageBox::eventFilter(watched, event);
     }
 
 private:
-    bool refuses(const QKeyEvent* press)
-    {
-        const quint32 key = KeyRepeats::keyOf(press);
-        const bool repeat = KeyRepeats::isRepeat(press);
-        if (!repeat)
-            m_pressedHere.insert(key);
-        return isOneOf(press, m_heldBack) || (repeat && !m_pressedHere.contains(key));
-    }
-
     // Centred over the window in view, or on the primary monitor, frame and all, from the size
     // the box has now that it is laid out. The box's own frame comes only once it is up, so it is
     // taken to be that window's (openbox's differs by the few pixels of a resize handle).
@@ -145,9 +122,7 @@ private:
     }
 
     QPointer<QWindow> m_inView;
-    QList<QKeySequence> m_heldBack;
-    // The keys pressed anew since the box came: their repeats are the box's.
-    QSet<quint32> m_pressedHere;
+    BoxKeys m_keys;
     bool m_question;
 };
 
@@ -165,7 +140,7 @@ int showMessageBox(const QString& text, const QString& caption, int flags)
 
     const bool yesNo = (flags & 0x0F) == MB_YESNO;
     GameBox box(icon, caption, text, yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                shortcutKeys(ClickScope::window()));
+                ClickScope::window());
     const ClickScope::Outside ownLoop;
     switch (box.exec()) {
     case QMessageBox::Yes:

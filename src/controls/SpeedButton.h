@@ -39,7 +39,7 @@ public:
     // Keys that click the button while its window is active and the button enabled, each the
     // text of one key sequence ("K", "1"). The click is made at once, as a mouse click is; a key
     // held down clicks once (under X11 with the application object's watch of held keys,
-    // KeyRepeats.h).
+    // KeyRules.h).
     void setKeys(const QStringList& keys);
     QStringList keys() const { return m_keys; }
 

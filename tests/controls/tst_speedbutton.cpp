@@ -4,7 +4,7 @@
 
 #include "Clicks.h"
 #include "Forms.h"
-#include "KeyRepeats.h"
+#include "KeyRules.h"
 #include "OnScreen.h"
 #include "SpeedButton.h"
 #include "SpinEdit.h"
@@ -99,7 +99,7 @@ class TestSpeedButton : public QObject {
     Q_OBJECT
 
     // The watch of held keys that the application object makes: X's unmarked repeats.
-    KeyRepeats m_keyRepeats;
+    KeyRules m_keyRules;
 
 private slots:
     void glyphBackgroundShowsFace_data();

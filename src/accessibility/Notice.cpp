@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Notice.h"
 
+#include "OutOfTree.h"
+
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QWidget>
@@ -14,7 +16,7 @@ public:
     Notice(QWidget* window, const QString& text) : QWidget(window), text(text)
     {
         // Out of the window's tree: a reader walking the controls finds no stale notice there.
-        setProperty("accessibleHidden", true);
+        keepOutOfTree(this);
         setFocusPolicy(Qt::NoFocus);
         setFixedSize(0, 0);
         hide();
