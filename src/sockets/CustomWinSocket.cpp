@@ -40,10 +40,10 @@ TCustomWinSocket::Busy::~Busy()
         m_socket->deleteLater();
 }
 
-TCustomWinSocket::TCustomWinSocket(ClientSocketOwner* owner) : m_owner(owner), m_client(owner) {}
+TCustomWinSocket::TCustomWinSocket(ClientSocketOwner* owner) : m_owner(owner) {}
 
 TCustomWinSocket::TCustomWinSocket(SocketOwner* owner, int fd, const QString& remoteAddress)
-    : m_owner(owner), m_client(nullptr), m_state(State::Connected), m_fd(fd),
+    : m_owner(owner), m_state(State::Connected), m_fd(fd),
       m_remoteAddress(remoteAddress)
 {
     if (!updateInterest())
@@ -74,7 +74,6 @@ bool TCustomWinSocket::connected() const
 void TCustomWinSocket::letGo(Disposal disposal)
 {
     m_owner = nullptr;
-    m_client = nullptr;
     close();
     if (m_busy > 0)
         return; // the last call to leave deletes it
@@ -269,7 +268,7 @@ void TCustomWinSocket::readReady()
         if (peeked < 0) {
             const int code = errno;
             if (!wouldBlock(code))
-                connectionFailed(code);
+                socketFailed(code);
             return;
         }
     }
@@ -293,7 +292,7 @@ void TCustomWinSocket::discardIncoming()
         }
         const int code = errno;
         if (!wouldBlock(code))
-            connectionFailed(code);
+            socketFailed(code);
         return;
     }
 }
@@ -320,30 +319,36 @@ void TCustomWinSocket::finishConnect()
             return; // not settled yet
     }
     // Only a client's connection connects.
-    if (error == EINPROGRESS || error == EALREADY || !m_client)
+    ClientSocketOwner* const owner = client();
+    if (error == EINPROGRESS || error == EALREADY || !owner)
         return;
 
     if (error != 0) {
         enter(State::Opened);
-        const int code = m_client->connectionFailed(*this, TErrorEvent::eeConnect, error);
+        const int code = owner->connectionFailed(*this, TErrorEvent::eeConnect, error);
         if (code != 0)
             raiseAsyncError(code);
         return;
     }
     enter(State::Connected);
-    m_client->connectionUp(*this);
+    owner->connectionUp(*this);
+}
+
+ClientSocketOwner* TCustomWinSocket::client() const
+{
+    return m_owner ? m_owner->asClient() : nullptr;
 }
 
 int TCustomWinSocket::reportFailure(TErrorEvent event, int code)
 {
-    if (m_client)
-        return m_client->connectionFailed(*this, event, code);
+    if (ClientSocketOwner* owner = client())
+        return owner->connectionFailed(*this, event, code);
     // An owner that hears of no failures takes one as a close, and nothing is raised.
     m_owner->connectionClosed(*this);
     return 0;
 }
 
-void TCustomWinSocket::connectionFailed(int error)
+void TCustomWinSocket::socketFailed(int error)
 {
     silence();
     const int code = m_owner ? reportFailure(TErrorEvent::eeDisconnect, error) : error;

@@ -125,16 +125,17 @@ private:
     void queue(const QByteArray& bytes, qsizetype from);
     // Gives up what is queued for sending and stops reporting, leaving the socket open.
     void silence();
-    // An error that the connection itself reports (a reset, for instance).
-    void connectionFailed(int code);
+    // An error that the socket itself reports (a reset, for instance).
+    void socketFailed(int code);
+    // The owner where it is a client, which hears of failures; else none.
+    ClientSocketOwner* client() const;
     // Tells the owner of a failure: returns the code to raise, 0 for none.
     int reportFailure(TErrorEvent event, int code);
     // A send or receive error: reported, the connection closed, then raised naming the call.
     void transferFailed(TErrorEvent event, int code, const char* api);
     [[noreturn]] void receiveFailed(int code, const char* api);
 
-    SocketOwner* m_owner;        // none once it has let the connection go
-    ClientSocketOwner* m_client; // the same owner where it is a client, else none
+    SocketOwner* m_owner; // none once it has let the connection go
     State m_state = State::Closed;
     int m_fd = -1;
     unsigned m_openings = 0; // tells a readiness report of an earlier socket from this one's

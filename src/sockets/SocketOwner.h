@@ -3,6 +3,8 @@
 
 #include "SocketEvents.h"
 
+class ClientSocketOwner;
+
 // What a connection tells the component that owns it: a listener each connection it accepted,
 // a client its own. The connection does the socket work; the owner decides what each outcome
 // means for it and which of its handlers hear of it.
@@ -15,6 +17,8 @@ class SocketOwner {
     virtual void connectionClosed(TCustomWinSocket& connection) = 0;
     // Bytes are waiting (or an end of stream that comes after them).
     virtual void connectionReadable(TCustomWinSocket& connection) = 0;
+    // The same owner as a client, which hears of its connection's failures; none for a listener.
+    virtual ClientSocketOwner* asClient() { return nullptr; }
 
 protected:
     SocketOwner() = default;
@@ -32,6 +36,7 @@ class ClientSocketOwner : public SocketOwner {
     // it; the connection raises it when it is not 0, and otherwise keeps quiet (but a failed
     // receiveText still ends its caller with EAbort).
     virtual int connectionFailed(TCustomWinSocket& connection, TErrorEvent event, int code) = 0;
+    ClientSocketOwner* asClient() final { return this; }
 
 protected:
     ClientSocketOwner() = default;
