@@ -43,8 +43,7 @@ TCustomWinSocket::Busy::~Busy()
 TCustomWinSocket::TCustomWinSocket(ClientSocketOwner* owner) : m_owner(owner) {}
 
 TCustomWinSocket::TCustomWinSocket(SocketOwner* owner, int fd, const QString& remoteAddress)
-    : m_owner(owner), m_state(State::Connected), m_fd(fd),
-      m_remoteAddress(remoteAddress)
+    : m_owner(owner), m_state(State::Connected), m_fd(fd), m_remoteAddress(remoteAddress)
 {
     if (!updateInterest())
         close();
