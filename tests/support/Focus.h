@@ -8,8 +8,8 @@
 
 // Shows a top-level window and makes it the active window, as the player's click on it would,
 // then waits until Qt has it active: false when it never becomes so. QWidget::activateWindow()
-// asks the platform (offscreen, X11 and Wayland alike, Qt 6.4 to 6.8), where the deprecated
-// QApplication::setActiveWindow() (Qt 6.8) only told Qt's own bookkeeping.
+// asks the platform (offscreen, X11 and Wayland alike), where QApplication::setActiveWindow(),
+// deprecated since Qt 6.5, only told Qt's own bookkeeping.
 [[nodiscard]] inline bool showActive(QWidget* window)
 {
     window->show();
