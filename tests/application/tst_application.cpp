@@ -5,9 +5,9 @@
 #include "Application.h"
 #include "Clicks.h"
 #include "Forms.h"
+#include "RunProgram.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -131,12 +131,11 @@ private slots:
         const QString named = dir.filePath(executable);
         if (::link(QFile::encodeName(self).constData(), QFile::encodeName(named).constData()) != 0)
             QVERIFY(QFile::copy(self, named));
-        QProcess process;
-        process.start(named, {QString::fromLatin1(kPrintTitle)});
-        QVERIFY(process.waitForFinished());
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), title);
+        const ProgramRun run = runProgram(named, {QString::fromLatin1(kPrintTitle)});
+        QVERIFY(run.finished);
+        QVERIFY(run.normalExit);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(run.out), title);
     }
 
     // Terminate only posts the quit: the running handler goes on, already terminated, and the

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The program's command line, run without a display: help and version answer all the same, and
 // Qt's own options are Qt's.
-#include <QProcess>
+#include "RunProgram.h"
+
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,14 +65,12 @@ private slots:
         const QTemporaryDir runtime;
         QVERIFY(runtime.isValid());
         headless.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        QProcess game;
-        game.setProcessEnvironment(headless);
-        game.start(QStringLiteral(TRALIKON_BINARY), arguments);
-        QVERIFY(game.waitForFinished());
-        QCOMPARE(game.exitStatus(), QProcess::NormalExit);
-        const QString shownOut = QString::fromLocal8Bit(game.readAllStandardOutput());
-        const QString shownErr = QString::fromLocal8Bit(game.readAllStandardError());
-        QCOMPARE(game.exitCode(), exitCode);
+        const ProgramRun game = runProgram(QStringLiteral(TRALIKON_BINARY), arguments, headless);
+        QVERIFY(game.finished);
+        QVERIFY(game.normalExit);
+        const QString shownOut = QString::fromLocal8Bit(game.out);
+        const QString shownErr = QString::fromLocal8Bit(game.err);
+        QCOMPARE(game.exitCode, exitCode);
         QCOMPARE(shownOut.section(u'\n', 0, 0), out);
         QVERIFY2(shownErr.startsWith(err), qPrintable(shownErr));
         QCOMPARE(shownErr.count(u'\n'), errLines);
