@@ -5,6 +5,7 @@
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QHideEvent>
 #include <QWidget>
 
 namespace {
@@ -23,6 +24,15 @@ public:
     }
 
     const QString text;
+
+protected:
+    // Told once: hidden with its window, a notice stays hidden when the window comes back, where
+    // Qt would show it, and so tell it, again. Its window gone, no reader is owed it.
+    void hideEvent(QHideEvent* event) override
+    {
+        if (!event->spontaneous() && !isHidden())
+            hide();
+    }
 };
 
 class NoticeAccessible : public QAccessibleWidget {
@@ -60,14 +70,12 @@ void announce(QWidget* window, const QString& text)
         return;
     // Each notice is an object of its own that keeps its text, since a reader asks for the name
     // only after it hears the notice come: one reused object would have the pause's "Rzucaj" in
-    // it by then. The one before stays for a reader that is late; older ones go.
+    // it by then. The one before stays, and stays shown, for a reader that is late: Orca 48
+    // passes over a notice's coming when a later change of the same object's showing waits
+    // behind it, so hiding it would silence it. Older ones go.
     const QList<Notice*> earlier = window->findChildren<Notice*>(Qt::FindDirectChildrenOnly);
-    for (qsizetype i = 0; i < earlier.size(); ++i) {
-        if (i + 1 < earlier.size())
-            delete earlier[i];
-        else
-            earlier[i]->hide();
-    }
+    for (qsizetype i = 0; i + 1 < earlier.size(); ++i)
+        delete earlier[i];
     // Showing is what is spoken, so the same text twice is told twice.
     (new Notice(window, text))->show();
 }

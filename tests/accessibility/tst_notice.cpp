@@ -27,7 +27,9 @@ private slots:
     void toldWithoutFocusOrText();
     void sameTextToldAgain();
     void readLateStillSaysWhatItTold();
+    void readLateKeepsTheNewestEarlier();
     void silentBehindAModalBox();
+    void toldOnceWhenTheWindowComesBack();
 };
 
 // The player hears the result; the focus stays on its control, nothing new is drawn, and the
@@ -62,8 +64,9 @@ void TestNotice::sameTextToldAgain()
     QCOMPARE(m_shown->told[1], QStringLiteral("Rzucaj"));
 }
 
-// A screen reader asks for a notice's name after it hears it come, and a busy one asks after the
-// next notice is out: the result must still be what it reads, not the "Rzucaj" that followed.
+// A screen reader asks for a notice's name after it hears it come, and a busy one gets to it
+// after the next notice is out: the result must still be what it reads, not the "Rzucaj" that
+// followed, and still shown, as a reader that finds it hidden before it came says nothing of it.
 void TestNotice::readLateStillSaysWhatItTold()
 {
     TForm form;
@@ -73,12 +76,33 @@ void TestNotice::readLateStillSaysWhatItTold()
     QCOMPARE(m_shown->objects.size(), 2);
     QObject* result = m_shown->objects[0];
     QVERIFY(result);
-    QCOMPARE(QAccessible::queryAccessibleInterface(result)->text(QAccessible::Name),
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(result);
+    QCOMPARE(read->text(QAccessible::Name),
              QStringLiteral("Wygrałeś! Komputer: Nożyce. Twój wynik: 1"));
-    // Notices do not pile up over a long match.
+    QVERIFY(qobject_cast<QWidget*>(result)->isVisible());
+    QVERIFY(!read->state().invisible);
+}
+
+// Of the notices before the last, the newest stays for a late reader and the older ones go, so
+// that notices do not pile up over a long match.
+void TestNotice::readLateKeepsTheNewestEarlier()
+{
+    TForm form;
+    form.show();
+    announce(&form, QStringLiteral("Wygrałeś! Komputer: Nożyce. Twój wynik: 1"));
+    announce(&form, QStringLiteral("Rzucaj"));
+    announce(&form, QStringLiteral("Przegrałeś! Komputer: Papier. Wynik komputera: 1"));
+    QCOMPARE(m_shown->objects.size(), 3);
+    QVERIFY(!m_shown->objects[0]);
+    QObject* newest = m_shown->objects[1];
+    QVERIFY(newest);
+    QCOMPARE(QAccessible::queryAccessibleInterface(newest)->text(QAccessible::Name),
+             QStringLiteral("Rzucaj"));
+    QVERIFY(qobject_cast<QWidget*>(newest)->isVisible());
     for (int game = 0; game < 50; ++game)
         announce(&form, QStringLiteral("Rzucaj"));
-    QVERIFY(form.findChildren<QWidget*>().size() <= 2);
+    QCOMPARE(form.findChildren<QWidget*>().size(), 2);
+    QVERIFY(m_shown->objects[m_shown->objects.size() - 2]);
 }
 
 // A tick behind the verdict question must not tell the player to throw.
@@ -94,6 +118,20 @@ void TestNotice::silentBehindAModalBox()
     box.hide();
     announce(&form, QStringLiteral("Rzucaj"));
     QCOMPARE(m_shown->told.size(), 1);
+}
+
+// A window closed and opened again has no news: what it told before is not told again.
+void TestNotice::toldOnceWhenTheWindowComesBack()
+{
+    TForm form;
+    form.show();
+    announce(&form, QStringLiteral("Remis! Komputer: Kamień."));
+    announce(&form, QStringLiteral("Rzucaj"));
+    form.hide();
+    form.show();
+    QCOMPARE(m_shown->told.size(), 2);
+    announce(&form, QStringLiteral("Rzucaj"));
+    QCOMPARE(m_shown->told.size(), 3);
 }
 
 QTEST_MAIN(TestNotice)
