@@ -5,7 +5,7 @@
 #include <QTranslator>
 #include <QtTest>
 
-class InstallationTest : public QObject {
+class TestInstallation : public QObject {
     Q_OBJECT
 
 private slots:
@@ -17,7 +17,7 @@ private slots:
     void standardButtonsFollowTheLocale();
 };
 
-void InstallationTest::cleanup()
+void TestInstallation::cleanup()
 {
     setDataFolder(QString());
     qDeleteAll(qApp->findChildren<QTranslator*>());
@@ -25,7 +25,7 @@ void InstallationTest::cleanup()
 
 // Started from any folder the installed game must still find its pictures in its data folder;
 // a name with a directory, or no data folder, leaves the name as it is.
-void InstallationTest::dataFilesComeFromTheDataFolder_data()
+void TestInstallation::dataFilesComeFromTheDataFolder_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("name");
@@ -41,7 +41,7 @@ void InstallationTest::dataFilesComeFromTheDataFolder_data()
                                     << "Kamien.bmp";
 }
 
-void InstallationTest::dataFilesComeFromTheDataFolder()
+void TestInstallation::dataFilesComeFromTheDataFolder()
 {
     QFETCH(QString, folder);
     QFETCH(QString, name);
@@ -53,7 +53,7 @@ void InstallationTest::dataFilesComeFromTheDataFolder()
 
 // The question and notice boxes are Qt's own: their buttons, which Qt names in its platform
 // theme's context, must speak the user's language.
-void InstallationTest::standardButtonsFollowTheLocale_data()
+void TestInstallation::standardButtonsFollowTheLocale_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("yes");
@@ -70,7 +70,7 @@ void InstallationTest::standardButtonsFollowTheLocale_data()
                                                   << "&No";
 }
 
-void InstallationTest::standardButtonsFollowTheLocale()
+void TestInstallation::standardButtonsFollowTheLocale()
 {
     QFETCH(QString, locale);
     QFETCH(QString, yes);
@@ -81,5 +81,5 @@ void InstallationTest::standardButtonsFollowTheLocale()
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&No"), no);
 }
 
-QTEST_GUILESS_MAIN(InstallationTest)
+QTEST_GUILESS_MAIN(TestInstallation)
 #include "tst_installation.moc"
