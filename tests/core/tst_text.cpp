@@ -33,6 +33,12 @@ void TestText::strToInt_data()
     QTest::newRow("dollar hex") << "$1F" << true << 31;
     QTest::newRow("x hex") << "x1F" << true << 31;
     QTest::newRow("0x hex") << "0x115C" << true << 4444;
+    // Hexadecimal digits in either case, after each prefix.
+    QTest::newRow("dollar hex, lower case") << "$1f" << true << 31;
+    QTest::newRow("x hex, lower case") << "x1f" << true << 31;
+    QTest::newRow("0x hex, lower case") << "0x115c" << true << 4444;
+    QTest::newRow("hex, mixed case") << "$aBcD" << true << 0xABCD;
+    QTest::newRow("hex, a letter past f") << "$1g" << false << 0;
     QTest::newRow("negative hex") << "-$10" << true << -16;
     QTest::newRow("hex all bits") << "$FFFFFFFF" << true << -1;
     QTest::newRow("hex past 32 bits") << "$100000000" << false << 0;

@@ -272,6 +272,7 @@ private slots:
         QTest::newRow("past 16 bits") << "70000" << 4464;
         QTest::newRow("minus one") << "-1" << 65535;
         QTest::newRow("hexadecimal") << "0x115D" << 4445;
+        QTest::newRow("hexadecimal, lower case") << "$115e" << 4446;
     }
 
     // With nothing at the target, both clients report the refusal, "Połącz" comes back, and the
