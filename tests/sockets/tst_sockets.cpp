@@ -329,6 +329,44 @@ private slots:
         QVERIFY(m_app->boxes.shown.isEmpty());
     }
 
+    void discardingListenerHearsTheClose_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("resets");
+        // Sent and gone before the listener wakes: the close comes in the read that throws the
+        // bytes away.
+        QTest::newRow("a few bytes, then the close") << 3 << false;
+        QTest::newRow("a few bytes, then a reset") << 3 << true;
+        // More than one wake-up throws away, so the close comes on a later one.
+        QTest::newRow("a flood, then the close") << 4 * 1024 * 1024 << false;
+    }
+
+    // A listener with no handler throws away what its peers send; a peer that goes meanwhile
+    // still gives its place back, as the peer of a listener that reads does, and the others stay.
+    // Guards against a close met while discarding that closes the descriptor and leaves the
+    // connection counted, so that peers long gone fill the listener's cap.
+    void discardingListenerHearsTheClose()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, resets);
+        TServerSocket server;
+        server.setActive(true);
+        Fd stays(connectToLoopback(server.localPort()));
+        Fd peer(connectToLoopback(server.localPort()));
+        QTRY_COMPARE(server.activeConnections(), 2);
+
+        QVERIFY(sendAll(peer.fd, pattern(size), 20000));
+        if (resets)
+            reset(peer.release());
+        else
+            peer.reset();
+        QTRY_COMPARE(server.activeConnections(), 1);
+        QVERIFY(sendAll(stays.fd, "dalej"));
+        Fd later(connectToLoopback(server.localPort()));
+        QTRY_COMPARE(server.activeConnections(), 2);
+        QVERIFY(m_app->boxes.shown.isEmpty());
+    }
+
     // A reset on the client's connection: OnError of the disconnect step, then the raise from
     // the notification; the next deactivation closes what is left with OnDisconnect.
     void clientPeerResetRaisesAsynchronousError()
@@ -659,6 +697,46 @@ private slots:
                  (QStringList{"connecting", "connect", "error 1 105", "disconnect"}));
         QVERIFY(!link.client.isActive());
         QCOMPARE(connection->pendingBytes(), 0);
+    }
+
+    void queuedTextGoesWithItsConnection_data()
+    {
+        QTest::addColumn<bool>("peerCloses");
+        QTest::newRow("the client deactivated") << false;
+        QTest::newRow("the peer closed") << true;
+    }
+
+    // What a closed connection still had queued goes with it: the client's next connection
+    // starts with nothing queued, and its peer gets only what is sent to it. Guards against the
+    // rest of text meant for a peer that went reaching the next peer, ahead of its own.
+    void queuedTextGoesWithItsConnection()
+    {
+        QFETCH(bool, peerCloses);
+        ConnectedClient link;
+        TCustomWinSocket* connection = link.client.socket();
+        QTRY_VERIFY(connection->connected());
+        const QByteArray bulk = pattern(10 * 1000 * 1000);
+        QVERIFY(connection->sendText(QString::fromLatin1(bulk)) < bulk.size());
+        QVERIFY(connection->pendingBytes() > 0);
+
+        if (peerCloses) {
+            ::shutdown(link.peer.fd, SHUT_WR); // the peer's end of stream; it reads no more
+            QTRY_COMPARE(link.log.events.size(), 3);
+        } else {
+            link.client.setActive(false);
+        }
+        QCOMPARE(link.log.events, (QStringList{"connecting", "connect", "disconnect"}));
+        QCOMPARE(connection->pendingBytes(), 0);
+
+        link.activate();
+        Fd next(link.accept());
+        QVERIFY(next.fd >= 0);
+        QTRY_COMPARE(link.log.events.size(), 5);
+        QCOMPARE(link.client.socket(), connection); // the same socket, connected again
+        QCOMPARE(connection->sendText(QStringLiteral("nowy")), 4);
+        QCOMPARE(readWithin(next.fd, 4), QByteArray("nowy"));
+        QCOMPARE(connection->pendingBytes(), 0);
+        QVERIFY(m_app->boxes.shown.isEmpty());
     }
 
     // 10 MB sent at once reach the handler intact, in pieces no larger than the bound: a peer
