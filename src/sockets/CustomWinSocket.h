@@ -38,7 +38,8 @@ public:
     // Sends the text's Windows-1250 bytes with one send call and returns how many it took (0 when
     // it took none at once). What the socket cannot take now is queued in order and sent as it
     // becomes writable. Not connected: sends nothing, returns 0, no error. A send error closes
-    // the connection and raises "Windows socket error: ... on API 'send'".
+    // the connection and raises "Windows socket error: ... on API 'send'"; where the owner keeps
+    // the failure quiet (a listener always, a client whose OnError cleared the code) it returns -1.
     int sendText(const QString& text);
     // Reads what is waiting (as FIONREAD reports it, up to kMaxPiece) with one recv and decodes
     // it from Windows-1250; empty when nothing waits. Inside a read notification the count that
@@ -107,7 +108,8 @@ private:
     // The connect has been started: its outcome comes when the socket turns writable. False
     // (errno set) when its readiness cannot be watched.
     bool awaitConnect();
-    // Closes the descriptor without telling the owner: the one way a connection closes.
+    // Closes the descriptor without telling the owner: the one way a connection closes. What is
+    // still queued goes with it, so none of it reaches a later connection of the same socket.
     void close();
     // Drops what a peer sent, reporting the close or an error that follows it.
     void discardIncoming();
