@@ -5,14 +5,16 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
 #include <vector>
 
 // Qt reports a display it cannot reach with warnings and then a fatal error, which aborts. While
 // one of these lives (around the construction of the application object), Qt's messages are
-// held back: passOn() sends them on as they came; on the fatal error one plain line says what
-// Qt could not reach, and the program ends with exit code 1. Until Qt has a display it has not
-// taken its widget options (-style ...) out of the command line, so the rest of the command line
-// is not judged there.
+// held back: passOn() sends them on as they came. On a fatal error the program ends with exit
+// code 1: where the platform could not reach its display, one plain line says so with the
+// platform's own reason; any other failure is told in Qt's words, the held messages and then the
+// error. Until Qt has a display it has not taken its widget options (-style ...) out of the
+// command line, so the rest of the command line is not judged there.
 class HeldMessages {
 public:
     explicit HeldMessages(QString program);
@@ -30,7 +32,8 @@ private:
     };
 
     static void hold(QtMsgType type, const QMessageLogContext& context, const QString& text);
-    [[noreturn]] void noDisplay(const QString& fatal) const;
+    std::optional<QString> unreachedDisplay() const;
+    [[noreturn]] void failed(const QString& fatal);
 
     // Qt's handler is a plain function: it finds the holder here.
     static HeldMessages* s_holder;
