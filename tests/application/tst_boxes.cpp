@@ -2,10 +2,11 @@
 // The real message boxes: over the window in view and inside its monitor, Yes the default
 // whatever the theme's button order, answered only with a button, and deaf to the keys that act
 // in the window whose click opened them. Two screens side by side, from the offscreen platform's
-// configuration.
+// configuration, each with a panel.
 #include "Focus.h"
 #include "HeldKeys.h"
 #include "ScriptedApplication.h"
+#include "WorkArea.h"
 
 #include "Application.h"
 #include "Clicks.h"
@@ -30,9 +31,24 @@
 #include <algorithm>
 #include <optional>
 
-Q_DECLARE_METATYPE(QDialogButtonBox::ButtonLayout)
-
 namespace {
+
+// The box a row opens: the verdict question from a throw, the error box of a throw's failure, or
+// the close confirmation that no throw opens.
+enum class Box { Verdict, Error, Close };
+// Whose words the buttons carry: Qt's Polish or English, or a throw key's letter as Yes and OK.
+enum class Buttons { Polish, English, ThrowLetter };
+// How the keys come: all at once; held since before the box came (marked repeats, or X11's
+// release and press pairs); the first pressed in the box and repeated once; at the pace of play;
+// or no key, the window manager's close.
+enum class How { AtOnce, Held, HeldX11, FirstHeld, FirstHeldX11, Paced, WindowManagersClose };
+
+// Where a box's frame lies along one axis: its centre, its start or its end (one past its last
+// pixel) at a given coordinate.
+struct Along {
+    enum Edge { Centre, Start, End } edge;
+    int at;
+};
 
 constexpr QKeyCombination kThrowKeys[] = {Qt::Key_K,
                                           Qt::Key_P,
@@ -136,6 +152,12 @@ public:
 
 } // namespace
 
+Q_DECLARE_METATYPE(QDialogButtonBox::ButtonLayout)
+Q_DECLARE_METATYPE(Box)
+Q_DECLARE_METATYPE(Buttons)
+Q_DECLARE_METATYPE(How)
+Q_DECLARE_METATYPE(Along)
+
 class TestBoxes : public QObject {
     Q_OBJECT
 
@@ -153,6 +175,8 @@ private slots:
     void overTheWindowInView();
     void yesIsTheDefault_data();
     void yesIsTheDefault();
+    void showsTheIconOfItsKind_data();
+    void showsTheIconOfItsKind();
     void keysInTheBoxes_data();
     void keysInTheBoxes();
     void aBoxOfATimerDuringTheVerdictTakesK();
@@ -161,12 +185,25 @@ private slots:
 void TestBoxes::overTheWindowInView_data()
 {
     QTest::addColumn<QRect>("window"); // where the window in view is; none when empty
-    QTest::newRow("first monitor") << QRect(50, 50, 300, 200);
-    QTest::newRow("second monitor, away from the pointer") << QRect(850, 50, 300, 200);
+    QTest::addColumn<Along>("x");      // where the box's frame comes, across
+    QTest::addColumn<Along>("y");      // and down
+
+    // The monitors' work areas: the left one's ends at 560 above a panel, the right one's
+    // starts at 32 below one (main()).
+    QTest::newRow("first monitor")
+        << QRect(100, 50, 600, 200) << Along{Along::Centre, 400} << Along{Along::Centre, 150};
+    QTest::newRow("second monitor, away from the pointer")
+        << QRect(900, 50, 600, 200) << Along{Along::Centre, 1200} << Along{Along::Centre, 150};
     QTest::newRow("at the first monitor's right edge, beside the second")
-        << QRect(700, 200, 100, 100);
-    QTest::newRow("in the second monitor's bottom right corner") << QRect(1500, 520, 100, 80);
-    QTest::newRow("no window") << QRect();
+        << QRect(700, 200, 100, 100) << Along{Along::End, 800} << Along{Along::Centre, 250};
+    QTest::newRow("in the second monitor's bottom right corner")
+        << QRect(1500, 520, 100, 80) << Along{Along::End, 1600} << Along{Along::End, 600};
+    // A box near a panel stays in the work area, not under the panel.
+    QTest::newRow("just above the first monitor's panel")
+        << QRect(300, 525, 200, 30) << Along{Along::Centre, 400} << Along{Along::End, 560};
+    QTest::newRow("just below the second monitor's panel")
+        << QRect(1000, 36, 200, 30) << Along{Along::Centre, 1100} << Along{Along::Start, 32};
+    QTest::newRow("no window") << QRect() << Along{Along::Centre, 400} << Along{Along::Centre, 280};
 }
 
 // Qt centres a box of no parent on the screen under the pointer, and a transient over its parent
@@ -174,12 +211,16 @@ void TestBoxes::overTheWindowInView_data()
 void TestBoxes::overTheWindowInView()
 {
     QFETCH(QRect, window);
+    QFETCH(Along, x);
+    QFETCH(Along, y);
     QCOMPARE(QGuiApplication::screens().size(), 2);
 
     TForm form;
     if (!window.isEmpty()) {
         form.setGeometry(window);
         QVERIFY(showActive(&form));
+        // The row's window as the row has it, where the box's place was worked out.
+        QCOMPARE(form.geometry(), window);
     }
 
     QRect placed;
@@ -194,21 +235,21 @@ void TestBoxes::overTheWindowInView()
     Application->MessageBox(QStringLiteral("Niestety przegrałes! Czy chcesz rozpocząc nową grę ?"),
                             QStringLiteral("Koniec Gry"), MB_YESNO | MB_ICONQUESTION);
 
-    const bool none = window.isEmpty();
-    QCOMPARE(transientParent, none ? nullptr : form.windowHandle());
-    const QRect over =
-        none ? QGuiApplication::primaryScreen()->availableGeometry() : form.frameGeometry();
-    const QRect monitor = none ? over : form.screen()->availableGeometry();
-    QVERIFY2(monitor.contains(placed), qPrintable(QDebug::toString(placed)));
-    // Centred, and moved only as far as the monitor's edge asks.
-    QRect centred = placed;
-    centred.moveCenter(over.center());
-    const QPoint moved(
-        std::clamp(centred.left(), monitor.left(), monitor.right() - placed.width() + 1),
-        std::clamp(centred.top(), monitor.top(), monitor.bottom() - placed.height() + 1));
-    QVERIFY2(
-        (placed.topLeft() - moved).manhattanLength() <= 1,
-        qPrintable(QDebug::toString(placed) + QStringLiteral(" over ") + QDebug::toString(over)));
+    QCOMPARE(transientParent, window.isEmpty() ? nullptr : form.windowHandle());
+    // A centre is taken to the pixel: the box and the window may differ by one in their halves.
+    const auto lies = [](Along along, int start, int length) {
+        switch (along.edge) {
+        case Along::Centre:
+            return std::abs(2 * start + length - 2 * along.at) <= 2;
+        case Along::Start:
+            return start == along.at;
+        case Along::End:
+            return start + length == along.at;
+        }
+        return false;
+    };
+    QVERIFY2(lies(x, placed.x(), placed.width()) && lies(y, placed.y(), placed.height()),
+             qPrintable(QDebug::toString(placed)));
 }
 
 void TestBoxes::yesIsTheDefault_data()
@@ -264,100 +305,132 @@ void TestBoxes::yesIsTheDefault()
     QVERIFY(inOrder);
 }
 
+void TestBoxes::showsTheIconOfItsKind_data()
+{
+    QTest::addColumn<Box>("box");
+    QTest::addColumn<QMessageBox::Icon>("icon");
+
+    QTest::newRow("verdict") << Box::Verdict << QMessageBox::Question;
+    QTest::newRow("close confirmation") << Box::Close << QMessageBox::Question;
+    QTest::newRow("error box") << Box::Error << QMessageBox::Critical;
+}
+
+// The player tells a question from an error by its icon, in the box Qt shows.
+void TestBoxes::showsTheIconOfItsKind()
+{
+    QFETCH(Box, box);
+    QFETCH(QMessageBox::Icon, icon);
+
+    ThrowWindow window(box == Box::Error);
+    QVERIFY(showActive(&window));
+    std::optional<QMessageBox::Icon> shown;
+    bool drawn = false;
+    QTimer::singleShot(0, this, [&] {
+        QPointer<QMessageBox> open = activeBox();
+        if (!open)
+            return;
+        if (box != Box::Close)
+            sendKey(QApplication::focusWidget(), QEvent::KeyRelease, Qt::Key_K, false, 0);
+        shown = open->icon();
+        drawn = !open->iconPixmap().isNull();
+        if (open)
+            open->done(-1);
+    });
+    if (box == Box::Close)
+        window.close();
+    else
+        sendKey(window.focusWidget(), QEvent::KeyPress, Qt::Key_K, false, 0);
+
+    QVERIFY(shown);
+    QCOMPARE(*shown, icon);
+    QVERIFY(drawn);
+}
+
 void TestBoxes::keysInTheBoxes_data()
 {
-    QTest::addColumn<QString>("box");     // "verdict", "error" or "close"
-    QTest::addColumn<QString>("buttons"); // Qt's "Polish", "English", or "throw letter"
+    QTest::addColumn<Box>("box");
+    QTest::addColumn<Buttons>("buttons");
     QTest::addColumn<QList<int>>("keys");
-    // "at once", "held" (since before the box came), "held, X11", "first held", "first held,
-    // X11" (a press in the box, then its repeat), "paced", "window manager's close"
-    QTest::addColumn<QString>("how");
+    QTest::addColumn<How>("how");
     QTest::addColumn<int>("answer"); // the button taken, or NoButton
 
     const int none = QMessageBox::NoButton;
     const int yes = QMessageBox::Yes;
     const int no = QMessageBox::No;
     const int ok = QMessageBox::Ok;
-    const QString letter = QStringLiteral("throw letter");
 
     // A throw key answers neither box a throw opens, although a button has its letter.
-    for (const QString& box : {QStringLiteral("verdict"), QStringLiteral("error")}) {
+    for (const Box box : {Box::Verdict, Box::Error}) {
+        const char* boxName = box == Box::Verdict ? "verdict" : "error";
         for (const QKeyCombination key : kThrowKeys) {
-            const QByteArray name = (box + u' ' + QKeySequence(key).toString()).toUtf8();
-            for (const char* how : {"at once", "held", "held, X11"})
-                QTest::addRow("%s %s", name.data(), how)
-                    << box << letter << QList<int>{key.toCombined()} << how << none;
+            const QByteArray name = QKeySequence(key).toString().toUtf8();
+            for (const auto& [how, howName] :
+                 {std::pair{How::AtOnce, "at once"}, std::pair{How::Held, "held"},
+                  std::pair{How::HeldX11, "held, X11"}})
+                QTest::addRow("%s %s %s", boxName, name.data(), howName)
+                    << box << Buttons::ThrowLetter << QList<int>{key.toCombined()} << how << none;
         }
         // The pace of play: a throw's pause is 750 ms.
         QList<int> all;
         for (const QKeyCombination key : kThrowKeys)
             all.append(key.toCombined());
-        QTest::addRow("%s: every throw key at 0.1, 0.8 and 1.5 s", qPrintable(box))
-            << box << letter << all << "paced" << none;
+        QTest::addRow("%s: every throw key at 0.1, 0.8 and 1.5 s", boxName)
+            << box << Buttons::ThrowLetter << all << How::Paced << none;
     }
     // Qt's Polish box takes N, with Shift as well, as its "Nie".
     const QList<int> n{Qt::Key_N};
-    QTest::newRow("verdict N at once, Polish") << "verdict"
-                                               << "Polish" << n << "at once" << none;
+    QTest::newRow("verdict N at once, Polish")
+        << Box::Verdict << Buttons::Polish << n << How::AtOnce << none;
     QTest::newRow("verdict Shift+N at once, Polish")
-        << "verdict"
-        << "Polish" << QList<int>{QKeyCombination(Qt::ShiftModifier, Qt::Key_N).toCombined()}
-        << "at once" << none;
+        << Box::Verdict << Buttons::Polish
+        << QList<int>{QKeyCombination(Qt::ShiftModifier, Qt::Key_N).toCombined()} << How::AtOnce
+        << none;
 
     // Every other key as Qt means it.
     const QList<int> enter{Qt::Key_Return};
     const QList<int> tabEnter{Qt::Key_Tab, Qt::Key_Return};
-    QTest::newRow("verdict Enter at once") << "verdict"
-                                           << "Polish" << enter << "at once" << yes;
+    QTest::newRow("verdict Enter at once")
+        << Box::Verdict << Buttons::Polish << enter << How::AtOnce << yes;
     QTest::newRow("verdict Space at once")
-        << "verdict"
-        << "Polish" << QList<int>{Qt::Key_Space} << "at once" << yes;
+        << Box::Verdict << Buttons::Polish << QList<int>{Qt::Key_Space} << How::AtOnce << yes;
     QTest::newRow("verdict T (Tak) at once")
-        << "verdict"
-        << "Polish" << QList<int>{Qt::Key_T} << "at once" << yes;
+        << Box::Verdict << Buttons::Polish << QList<int>{Qt::Key_T} << How::AtOnce << yes;
     QTest::newRow("verdict Y (Yes) at once")
-        << "verdict"
-        << "English" << QList<int>{Qt::Key_Y} << "at once" << yes;
+        << Box::Verdict << Buttons::English << QList<int>{Qt::Key_Y} << How::AtOnce << yes;
     QTest::newRow("verdict Tab, then Space")
-        << "verdict"
-        << "Polish" << QList<int>{Qt::Key_Tab, Qt::Key_Space} << "at once" << no;
-    QTest::newRow("verdict Tab, then Enter") << "verdict"
-                                             << "Polish" << tabEnter << "at once" << no;
-    QTest::newRow("error Enter at once") << "error"
-                                         << "Polish" << enter << "at once" << ok;
+        << Box::Verdict << Buttons::Polish << QList<int>{Qt::Key_Tab, Qt::Key_Space} << How::AtOnce
+        << no;
+    QTest::newRow("verdict Tab, then Enter")
+        << Box::Verdict << Buttons::Polish << tabEnter << How::AtOnce << no;
+    QTest::newRow("error Enter at once")
+        << Box::Error << Buttons::Polish << enter << How::AtOnce << ok;
     QTest::newRow("error Space at once")
-        << "error"
-        << "Polish" << QList<int>{Qt::Key_Space} << "at once" << ok;
+        << Box::Error << Buttons::Polish << QList<int>{Qt::Key_Space} << How::AtOnce << ok;
     // A held Tab moves on at every repeat: two moves, from Yes back to Yes.
-    QTest::newRow("close Tab held, then Enter") << "close"
-                                                << "Polish" << tabEnter << "first held" << yes;
+    QTest::newRow("close Tab held, then Enter")
+        << Box::Close << Buttons::Polish << tabEnter << How::FirstHeld << yes;
     QTest::newRow("close Tab held, X11, then Enter")
-        << "close"
-        << "Polish" << tabEnter << "first held, X11" << yes;
+        << Box::Close << Buttons::Polish << tabEnter << How::FirstHeldX11 << yes;
 
     // The question needs an answer; Escape closes the error box as its OK.
     const QList<int> escape{Qt::Key_Escape};
-    QTest::newRow("verdict Escape") << "verdict"
-                                    << "Polish" << escape << "at once" << none;
+    QTest::newRow("verdict Escape")
+        << Box::Verdict << Buttons::Polish << escape << How::AtOnce << none;
     QTest::newRow("verdict, the window manager's close")
-        << "verdict"
-        << "Polish" << QList<int>{} << "window manager's close" << none;
-    QTest::newRow("error Escape") << "error"
-                                  << "Polish" << escape << "at once" << ok;
+        << Box::Verdict << Buttons::Polish << QList<int>{} << How::WindowManagersClose << none;
+    QTest::newRow("error Escape") << Box::Error << Buttons::Polish << escape << How::AtOnce << ok;
 
     // Held since before the box: not pressed for it.
-    QTest::newRow("verdict Enter held") << "verdict"
-                                        << "Polish" << enter << "held" << none;
-    QTest::newRow("verdict Enter held, X11") << "verdict"
-                                             << "Polish" << enter << "held, X11" << none;
+    QTest::newRow("verdict Enter held")
+        << Box::Verdict << Buttons::Polish << enter << How::Held << none;
+    QTest::newRow("verdict Enter held, X11")
+        << Box::Verdict << Buttons::Polish << enter << How::HeldX11 << none;
 
     // A box that no throw opened keeps every key, N for "Nie" included.
-    QTest::newRow("close N at once") << "close"
-                                     << "Polish" << n << "at once" << no;
-    QTest::newRow("close N in English") << "close"
-                                        << "English" << n << "at once" << no;
-    QTest::newRow("close N held, X11") << "close"
-                                       << "Polish" << n << "held, X11" << none;
+    QTest::newRow("close N at once") << Box::Close << Buttons::Polish << n << How::AtOnce << no;
+    QTest::newRow("close N in English") << Box::Close << Buttons::English << n << How::AtOnce << no;
+    QTest::newRow("close N held, X11")
+        << Box::Close << Buttons::Polish << n << How::HeldX11 << none;
 }
 
 // The throw keys never answer the two boxes a throw opens, at any pace or held; every other key
@@ -365,10 +438,10 @@ void TestBoxes::keysInTheBoxes_data()
 // message box of the application object.
 void TestBoxes::keysInTheBoxes()
 {
-    QFETCH(QString, box);
-    QFETCH(QString, buttons);
+    QFETCH(Box, box);
+    QFETCH(Buttons, buttons);
     QFETCH(QList<int>, keys);
-    QFETCH(QString, how);
+    QFETCH(How, how);
     QFETCH(int, answer);
 
     // The throw that opens the box is the row's own key, held or pressed again.
@@ -381,14 +454,19 @@ void TestBoxes::keysInTheBoxes()
 
     QTranslator polish;
     ThrowLetterButtons throwLetter(QChar(char16_t(opener.key())));
-    if (buttons == u"Polish") {
+    switch (buttons) {
+    case Buttons::Polish:
         QVERIFY(polish.load(QLocale(QLocale::Polish), QStringLiteral("qtbase"), QStringLiteral("_"),
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
         QCoreApplication::installTranslator(&polish);
-    } else if (buttons == u"throw letter") {
+        break;
+    case Buttons::ThrowLetter:
         QCoreApplication::installTranslator(&throwLetter);
+        break;
+    case Buttons::English:
+        break;
     }
-    ThrowWindow window(box == u"error");
+    ThrowWindow window(box == Box::Error);
     QVERIFY(showActive(&window));
 
     bool opened = false;
@@ -407,7 +485,7 @@ void TestBoxes::keysInTheBoxes()
             for (QAbstractButton* button : open->buttons())
                 buttonDown = buttonDown || button->isDown();
         };
-        if (box != u"close")
+        if (box != Box::Close)
             sendKey(QApplication::focusWidget(), QEvent::KeyRelease, opener, false, 0);
         const auto pressAll = [&](qsizetype from) {
             for (const int key : keys.mid(from)) {
@@ -415,27 +493,36 @@ void TestBoxes::keysInTheBoxes()
                     pressKey(QApplication::focusWidget(), QKeyCombination::fromCombined(key));
             }
         };
-        const Repeat repeat = how.endsWith(u"X11") ? Repeat::X11Pair : Repeat::Marked;
-        if (how == u"paced") {
+        const Repeat repeat =
+            how == How::HeldX11 || how == How::FirstHeldX11 ? Repeat::X11Pair : Repeat::Marked;
+        switch (how) {
+        case How::Paced:
             for (const int ms : {100, 700, 700}) {
                 QTest::qWait(ms);
                 pressAll(0);
                 if (!gone())
                     anyDown();
             }
-        } else if (how == u"at once") {
+            break;
+        case How::AtOnce:
             pressAll(0);
-        } else if (how == u"window manager's close") {
+            break;
+        case How::WindowManagersClose:
             open->windowHandle()->close();
-        } else if (how.startsWith(u"first held")) {
+            break;
+        case How::FirstHeld:
+        case How::FirstHeldX11:
             // Pressed in the box, repeated once, let go.
             sendKey(QApplication::focusWidget(), QEvent::KeyPress, first, false, 1000);
             repeatKey(QApplication::focusWidget(), first, repeat, 1500);
             sendKey(QApplication::focusWidget(), QEvent::KeyRelease, first, false, 1510);
             pressAll(1);
-        } else {
+            break;
+        case How::Held:
+        case How::HeldX11:
             for (ulong time = 1000; time < 1200 && !gone(); time += 40)
                 repeatKey(QApplication::focusWidget(), first, repeat, time);
+            break;
         }
         if (gone())
             return;
@@ -444,7 +531,7 @@ void TestBoxes::keysInTheBoxes()
         if (stillOpen && !gone())
             open->done(-1);
     });
-    if (box == u"close")
+    if (box == Box::Close)
         window.close();
     else
         sendKey(window.focusWidget(), QEvent::KeyPress, opener, false, 0);
@@ -506,6 +593,11 @@ int main(int argc, char* argv[])
     screens.flush();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens.fileName()));
     QApplication application(argc, argv);
+    // A panel along the bottom of the left monitor and one along the top of the right.
+    const QList<QScreen*> monitors = QGuiApplication::screens();
+    if (monitors.size() != 2 || !setWorkArea(monitors[0], QRect(0, 0, 800, 560)) ||
+        !setWorkArea(monitors[1], QRect(800, 32, 800, 568)))
+        return 1;
     TestBoxes test;
     return QTest::qExec(&test, argc, argv);
 }
