@@ -48,7 +48,9 @@ FrameExtents frameExtents(const QWidget* window)
     if (!handle || !window->isVisible())
         return {};
 #if QT_CONFIG(xcb)
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+    // Qt's offscreen platform answers as an X11 application too, with no connection to a server.
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        x11 && x11->connection())
         return {x11FrameExtents(x11->connection(), xcb_window_t(handle->winId())), true};
 #endif
     const QMargins margins = handle->frameMargins();

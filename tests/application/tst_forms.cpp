@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The form class: Enter on push buttons, placement on the screen, and what a screen reader gets.
 #include "Focus.h"
+#include "SeenBy.h"
 
 #include "Forms.h"
 #include "Image.h"
@@ -23,6 +24,7 @@ private slots:
     void comesUpInsideTheScreen();
     void formIsFrameWithoutItsHiddenControls();
     void hiddenPictureHasNoName();
+    void aDraggedWindowStaysWherePut();
 };
 
 void TestForms::keysClickFocusedPushButton_data()
@@ -103,6 +105,41 @@ void TestForms::comesUpInsideTheScreen()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
     QCOMPARE(form.pos(), shownAt);
+}
+
+// The game places a window inside the screen when it comes up, and once more when its frame is
+// first known; after that the window is the player's. Placing it again at a later move took
+// back a window the player had dragged partly off the screen.
+void TestForms::aDraggedWindowStaysWherePut()
+{
+    TForm form;
+    form.resize(300, 200);
+    form.move(100, 100);
+    int moves = 0;
+    QPoint movedTo;
+    SeenBy moved(&form, [&](QEvent* event) {
+        if (event->type() == QEvent::Move) {
+            ++moves;
+            movedTo = static_cast<QMoveEvent*>(event)->pos();
+        }
+    });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitFor([&] { return form.frameGeometry() != form.geometry(); }));
+    // A window manager moves a window when it frames it; the offscreen platform does not, so the
+    // test makes that move.
+    moves = 0;
+    form.move(120, 110);
+    QVERIFY(QTest::qWaitFor([&] { return moves > 0; }));
+    QCOMPARE(form.pos(), QPoint(120, 110));
+
+    // Dragged so that most of it is off the bottom right of the 800 x 800 screen.
+    const QPoint dropped(650, 700);
+    moves = 0;
+    form.move(dropped);
+    QVERIFY(QTest::qWaitFor([&] { return moves > 0; }));
+    QCOMPARE(movedTo, dropped);
+    QCOMPARE(form.pos(), dropped);
 }
 
 // A screen reader must hear a window, not a filler, and never the controls nobody can see.

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "Focus.h"
+#include "SeenBy.h"
 
 #include "SpinEdit.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTimer>
 #include <QWidget>
 #include <QtTest>
+
+#include <optional>
 
 namespace {
 
@@ -75,6 +80,7 @@ private slots:
     void valueReadsTypedText();
     void focusLossPullsValueIntoRange_data() { typedTexts(); }
     void focusLossPullsValueIntoRange();
+    void ownContextMenuIsNotLeaving();
     void setValueClamps();
     void stepsStayWithinRange_data();
     void stepsStayWithinRange();
@@ -110,6 +116,44 @@ void TestSpinEdit::focusLossPullsValueIntoRange()
 
     QCOMPARE(field.text(), textAfterFocusLoss);
     QCOMPARE(field.spin->value(), valueAfterFocusLoss);
+}
+
+// The field's own menu (Copy, Paste, Step up) takes the focus for a moment; pulling the text into
+// the range then would change what the player is still typing.
+void TestSpinEdit::ownContextMenuIsNotLeaving()
+{
+    Field field;
+    QVERIFY(field.focusSpinEdit());
+    field.type(QStringLiteral("80"));
+    // What the field shows when the menu gives the focus back. (The offscreen platform then
+    // takes the window's activation for the menu that is gone, which is leaving the field.)
+    std::optional<QString> textWhenBack;
+    SeenBy back(field.spin, [&](QEvent* event) {
+        if (event->type() == QEvent::FocusIn && !textWhenBack &&
+            static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason)
+            textWhenBack = field.text();
+    });
+
+    bool menuOpened = false;
+    QString textWhileOpen;
+    QTimer::singleShot(0, this, [&] {
+        QWidget* menu = nullptr;
+        menuOpened = QTest::qWaitFor([&] {
+            menu = QApplication::activePopupWidget();
+            return menu != nullptr;
+        });
+        textWhileOpen = field.text();
+        if (menu)
+            menu->close();
+    });
+    QContextMenuEvent opening(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                              field.spin->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(field.spin, &opening);
+
+    QVERIFY(menuOpened);
+    QCOMPARE(textWhileOpen, QStringLiteral("80"));
+    QVERIFY(QTest::qWaitFor([&] { return textWhenBack.has_value(); }));
+    QCOMPARE(*textWhenBack, QStringLiteral("80"));
 }
 
 // The form description sets the value; one outside the range must not show.
