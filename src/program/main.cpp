@@ -35,6 +35,8 @@ int main(int argc, char* argv[])
         return *exitCode;
 
     HeldMessages held(programName(arguments));
+    // GTK, which Qt's GTK theme loads, would add an empty application to the accessibility bus.
+    qputenv("NO_AT_BRIDGE", "1");
     // Qt takes its own options out of argc and argv.
     QApplication toolkit(argc, argv);
     held.passOn();

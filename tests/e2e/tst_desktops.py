@@ -19,7 +19,7 @@ from gi.repository import Gio, GLib
 from Xlib import X
 from Xlib.protocol import event
 
-from atspi import by_name, children, enabled, pump, start_game, top_level, until
+from atspi import applications, by_name, children, enabled, pump, start_game, top_level, until
 from own_session import kill_running
 from x11 import Screen
 
@@ -197,6 +197,12 @@ def focused(acc):
     return acc.getState().contains(pyatspi.STATE_FOCUSED)
 
 
+def with_gtk(pid):
+    """Whether GTK is loaded into the process, as Qt's GTK theme loads it."""
+    with open(f"/proc/{pid}/maps") as maps:
+        return any("/libgtk-3" in line for line in maps)
+
+
 def buttons(title):
     """The box's buttons as the screen reader meets them, left to right, and the one that has
     the focus once one has it."""
@@ -250,6 +256,13 @@ try:
     until("game window active", lambda: screen.active(window))
     accessible = until("game window on the accessibility bus",
                        lambda: top_level(GAME_ACCESSIBLE, "frame"))
+    # One application of the game's on the bus under every theme: a screen reader that lists
+    # the applications would show the player a second, empty "tralikon" otherwise.
+    apps = [(app.name, app.childCount) for app in applications()]
+    print(f"{manager_name}: the game's applications on the bus {apps}"
+          f"{', GTK loaded' if with_gtk(game.pid) else ''}")
+    if len(apps) != 1:
+        fault(f"the game has {len(apps)} applications on the accessibility bus: {apps}")
 
     # To the bottom-right corner, far from the screen's centre.
     width, height = screen.monitor[2], screen.monitor[3]
