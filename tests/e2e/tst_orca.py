@@ -1,22 +1,26 @@
 # SPDX-License-Identifier: MIT
 """The real screen reader on the real game: Orca under a window manager, on an accessibility
-bus of the test's own session, hears a 3-game match played from the keyboard alone, then a
-1-game match under GNOME's desktop name (whose theme lays the question's buttons out the other
-way round). Its debug log's SPEECH OUTPUT lines must name each control the focus reaches, tell
-each game's result, the computer's throw and the score that changed, tell the player when to
-throw, read the verdict question and land on "Tak", the default answer. What is checked is what
-the player needs to hear: the names, the results, the scores; not the word for a role, which
-differs between Orca's releases ("push button" in Orca 43, "button" in 48). Prints what Orca
-said."""
+bus of the test's own session, hears a 3-game match played from the keyboard, then a 1-game
+match under GNOME's desktop name (whose theme lays the question's buttons out the other way
+round). Its debug log's SPEECH OUTPUT lines must name each control the focus reaches, tell each
+game's result, the computer's throw and the score that changed, tell the player when to throw,
+read the verdict question and land on "Tak", the default answer. One game of the first match is
+heard late, as on a loaded machine: Orca is held stopped while the throw (a screen reader's
+action), its result and the pause's "Rzucaj" come, and must still tell that result. What is
+checked is what the player needs to hear: the names, the results, the scores; not the word for
+a role, which differs between Orca's releases ("push button" in Orca 43, "button" in 48). Prints
+what Orca said; TRALIKON_ORCA_LOG names a file for its whole debug log."""
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 import time
 import tty
 
+import atspi
 from own_session import kill_running
 from x11 import HANG, Screen
 
@@ -50,6 +54,8 @@ class Speech:
         self.partial = b""
         self.lines = []
         self.seen = 0  # lines already matched by an earlier wait
+        where = os.environ.get("TRALIKON_ORCA_LOG")
+        self.log = open(where, "w", encoding="utf-8") if where else None
 
     def _read(self):
         while True:
@@ -61,7 +67,10 @@ class Speech:
                 return
             *complete, self.partial = (self.partial + data).split(b"\n")
             for raw in complete:
-                match = SPOKEN.search(raw.decode("utf-8", "replace"))
+                text = raw.decode("utf-8", "replace")
+                if self.log:
+                    self.log.write(text + "\n")
+                match = SPOKEN.search(text)
                 if match:
                     self.lines.append(match.group(1).strip())
 
@@ -98,14 +107,41 @@ def starts(line, name):
     return line == name or line.startswith(name + " ") or line.startswith(name + ".")
 
 
-def match(keys, desktop=None):
+def thrown_while_orca_is_late(window, throw):
+    """A throw that Orca reads late, as it does on a loaded machine: Orca is stopped, the hand
+    is pressed as a screen reader's action does (no key, which Orca 43 takes ahead of the game),
+    and Orca goes on only once the result and the pause's "Rzucaj" have both become showing.
+    They are counted from the events the test hears itself, only from its listener's start:
+    what came before has reached Orca already, as Orca has told it."""
+    shown = []
+
+    def record(event):
+        try:
+            if event.detail1 and atspi.role_of(event.source) == atspi.Role.NOTIFICATION:
+                shown.append(event.source)
+        except atspi.GLib.GError:
+            pass
+
+    atspi.pyatspi.Registry.registerEventListener(record, "object:state-changed:showing")
+    os.kill(orca.pid, signal.SIGSTOP)
+    try:
+        atspi.press(window, throw)
+        atspi.until("the result and the pause's notice shown while Orca is stopped",
+                    lambda: len(shown) >= 2, timeout=HANG)
+    finally:
+        os.kill(orca.pid, signal.SIGCONT)
+        atspi.pyatspi.Registry.deregisterEventListener(record, "object:state-changed:showing")
+
+
+def match(keys, desktop=None, late=None):
     """One match of len(keys) games, the computer's throws told and checked, answered "Nie" at
-    the verdict with Tab and Space: the game ends with exit code 0."""
+    the verdict with Tab and Space: the game ends with exit code 0. The game numbered late is
+    thrown while Orca is stopped."""
     env = {k: v for k, v in os.environ.items() if k != "XDG_CURRENT_DESKTOP"}
     if desktop:
         env["XDG_CURRENT_DESKTOP"] = desktop
     where = f"under XDG_CURRENT_DESKTOP={desktop}" if desktop else "with no desktop name"
-    game = subprocess.Popen([binary], cwd=work,
+    game = atspi.start_game([binary], cwd=work,
                             env=dict(env, LANG="pl_PL.UTF-8", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
     games.append(game)
     speech.focused("SinglePlayer")
@@ -140,8 +176,13 @@ def match(keys, desktop=None):
     for game_number, key in enumerate(keys, start=1):
         player = "kpn".index(key)
         speech.told("Rzucaj")
-        screen.key(key)
         before_result = speech.seen
+        if game_number == late:
+            window = atspi.until("the game window on the bus",
+                                 lambda: atspi.top_level("Tralikon – gra z komputerem"))
+            thrown_while_orca_is_late(window, THROWS[player])
+        else:
+            screen.key(key)
         line = speech.wait(f"game {game_number}'s result", NOTICE.fullmatch)
         result, computer, score = NOTICE.fullmatch(line).groups()
         assert computer in THROWS, line
@@ -186,7 +227,7 @@ try:
     # whole toolkit): a longer guard there, within the test's own time limit.
     speech.wait("'Screen reader on.'", lambda line: line.rstrip(".") == "Screen reader on",
                 timeout=4 * HANG)
-    match(["k", "p", "n"])
+    match(["k", "p", "n"], late=2)
     match(["k"], desktop="GNOME")
 finally:
     print("\n".join(f"SPEECH OUTPUT: '{line}'" for line in speech.lines))
