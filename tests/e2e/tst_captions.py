@@ -41,6 +41,11 @@ GAMES = 4  # throws before the last, each a chance to find the result before the
 SEEN = 64
 
 
+# What a form description may say of a label without changing where its text is drawn in its box.
+DRAWN_AS_ANY = {"geometry", "font", "text", "accessibleName", "accessibleDescription",
+                "accessibleHidden", "visible"}
+
+
 def ui_forms():
     """Each form description's windows by accessible name: its size and its labels, each with
     its place in the window, its size and its effective font (family, point size, bold,
@@ -65,6 +70,9 @@ def ui_forms():
                 x += int(geometry.find("x").text)
                 y += int(geometry.find("y").text)
             if widget.get("class") in ("QLabel", "TLabel"):
+                told = {p.get("name") for p in widget.findall("property")} - DRAWN_AS_ANY
+                assert not told, f"{file}: {widget.get('name')}'s {told}, which this test " \
+                    "does not draw as the label does"
                 labels.append({"name": widget.get("name"), "x": x, "y": y,
                                "font": font, "file": file})
             for child in widget.findall("widget"):
