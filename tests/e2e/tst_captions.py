@@ -184,10 +184,10 @@ def play(platform, scale, env):
                 before = len(readings)
                 read_window(GAME, scale, "after a throw", readings)
                 shown_result |= any(r["text"] in RESULTS for r in readings[before:])
-        until("verdict question", lambda: top_level("Koniec Gry"))
+        verdict = until("verdict question", lambda: top_level("Koniec Gry"))
         read_window(GAME, scale, "after the match", readings)
         assert shown_result, "the result was gone before any reading of it"
-        press(top_level("Koniec Gry"), "No")
+        press(verdict, "No")
         assert game.wait(timeout=60) == 0
         game = None
     finally:
@@ -235,7 +235,9 @@ os.chmod(runtime, 0o700)
 compositor = None
 try:
     compositor, socket = weston(runtime)
-    base = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="C.UTF-8")
+    # In English whatever the machine's language, so that the verdict's No is "No".
+    base = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="C.UTF-8",
+                LC_ALL="C.UTF-8", LANGUAGE="")
     wayland = {k: v for k, v in base.items() if k != "DISPLAY"}
     platforms = {
         "x11": dict(base, QT_QPA_PLATFORM="xcb"),
