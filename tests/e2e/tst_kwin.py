@@ -89,7 +89,7 @@ def buttons(title):
 
 def box_came(title):
     """The box once it is up and has the keys: a transient of the game window, above it, and
-    centred over it inside the screen (within what their frames' decorations differ by)."""
+    centred over it inside the screen, as KWin's own window list has them."""
     box = expect(f"{title} in KWin's window list, active", lambda: active(title))
     under = window(GAME)
     assert under is not None, f"the game window went when {title} came"
@@ -111,7 +111,7 @@ def box_came(title):
               f"{slack} px at most)")
     order, first = buttons(title)
     print(f"kwin: {title} {box}, over the game window {under}, a transient of "
-          f"{'the game window' if box.parent == under.id else box.parent}; buttons "
+          f"{'the game window' if box.parent == under.id else box.parent or 'no window'}; buttons "
           f"{[b.name for b in order]}, the focus on {first.name!r}")
     return first
 
