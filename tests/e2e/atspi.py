@@ -171,17 +171,22 @@ class Comings:
     """How often a control became enabled (came) and disabled (went), counted from the game's own
     events in the order it sent them. The state read back may still be the one of before the
     last click's events arrived, so a wait for "enabled again" counts these instead. Made
-    before the control's window comes up."""
+    before the control's window comes up. A change is counted once however many events tell it
+    (Qt 6.11 sends two events for one change)."""
 
     def __init__(self, name):
         self.name = name
         self.count = 0
         self.went = 0
+        self.enabled = False
         pyatspi.Registry.registerEventListener(self._record, "object:state-changed:enabled")
 
     def _record(self, event):
         if event.source is not None and event.source.name == self.name:
-            if event.detail1:
+            if bool(event.detail1) == self.enabled:
+                return
+            self.enabled = bool(event.detail1)
+            if self.enabled:
                 self.count += 1
             else:
                 self.went += 1
