@@ -2,6 +2,8 @@
 // The program's start-up as the player meets it on standard error: a display it cannot reach is
 // told in the platform's words on one line, any other failure in Qt's, and Qt's messages from
 // before the toolkit was up are passed on once it is.
+#include "RunProgram.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -83,16 +85,15 @@ void TestStartUp::aFailedStartSaysWhatFailed()
     QVERIFY(!display.isEmpty());
     for (QString* text : {&platform, &words})
         text->replace(QLatin1String("%1"), missing).replace(QLatin1String(":N"), display);
-    QProcess game;
-    game.setProcessEnvironment(
-        startUpEnvironment(home, {{QStringLiteral("QT_QPA_PLATFORM"), platform},
-                                  {QStringLiteral("DISPLAY"), display}}));
-    game.start(QStringLiteral(TRALIKON_BINARY), QStringList());
-    QVERIFY(game.waitForFinished());
-    const QString shown = QString::fromLocal8Bit(game.readAllStandardError());
+    const ProgramRun game =
+        runProgram(QStringLiteral(TRALIKON_BINARY), QStringList(),
+                   startUpEnvironment(home, {{QStringLiteral("QT_QPA_PLATFORM"), platform},
+                                             {QStringLiteral("DISPLAY"), display}}));
+    QVERIFY(game.finished);
+    const QString shown = QString::fromLocal8Bit(game.err);
 
-    QCOMPARE(game.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(game.exitCode(), 1);
+    QVERIFY(game.normalExit);
+    QCOMPARE(game.exitCode, 1);
     QVERIFY2(shown.contains(words), qPrintable(shown));
     const QString noDisplayLine = QStringLiteral("tralikon: no display to show on (");
     if (noDisplay) {
@@ -111,6 +112,8 @@ void TestStartUp::aFailedStartSaysWhatFailed()
 // application object once for a style that does not exist.
 void TestStartUp::heldMessagesReachStandardError()
 {
+    if (underEmulator())
+        QSKIP("the game is watched while it runs, which QProcess does and qemu-user 7.2 refuses");
     const QTemporaryDir home;
     QVERIFY(home.isValid());
     QFile configuration(home.filePath(QStringLiteral("screens.json")));

@@ -114,13 +114,19 @@ inline ProgramRun spawnToTheEnd(const QStringList& command, const QProcessEnviro
 
 } // namespace detail
 
+// Under the emulator a test can start a program only to run it to its end (above).
+inline bool underEmulator()
+{
+    return !QStringList{TRALIKON_EMULATOR}.isEmpty();
+}
+
 inline ProgramRun
 runProgram(const QString& program, const QStringList& arguments,
            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
-    const QStringList emulator{TRALIKON_EMULATOR};
-    if (!emulator.isEmpty())
-        return detail::spawnToTheEnd(emulator + QStringList{program} + arguments, environment);
+    if (underEmulator())
+        return detail::spawnToTheEnd(QStringList{TRALIKON_EMULATOR} << program << arguments,
+                                     environment);
     ProgramRun run;
     QProcess process;
     process.setProcessEnvironment(environment);
