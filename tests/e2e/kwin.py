@@ -16,7 +16,7 @@ from atspi import pump, until
 # Only against a hang, in seconds.
 HANG = 60.0
 # The evdev codes (linux/input-event-codes.h) of the keys the tests press.
-KEYS = {"Tab": 15, "Return": 28, "Escape": 1}
+KEYS = {"Tab": 15, "Return": 28}
 for row, first in (("qwertyuiop", 16), ("asdfghjkl", 30), ("zxcvbnm", 44)):
     KEYS.update({letter: first + i for i, letter in enumerate(row)})
 
