@@ -34,8 +34,9 @@ THROWS = ["Kamień", "Papier", "Nożyce"]
 RESULTS = {0: "Remis!", 1: "Przegrałeś!", 2: "Wygrałeś!"}  # by (computer - player) mod 3
 QUESTIONS = {"Wygrałeś!": "Gratulacje! Wygrałes!", "Przegrałeś!": "Niestety przegrałes!",
              "Remis!": "Remis!"}
-# The text between quotes, then the voice Orca used: "SPEECH OUTPUT: 'START push button.'{...}".
-SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)' ?(?:voice=\w+)?\{.*\}$")
+# The text between quotes, then the voice Orca used: "SPEECH OUTPUT: 'START push button.'{...}";
+# Orca 51 writes some voices (a notice's, in its language) over several lines.
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)' ?(?:voice=\w+)?\{")
 # A game's notice, after whatever word the release puts before it.
 NOTICE = re.compile(r"(?:^|.* )(Wygrałeś!|Przegrałeś!|Remis!) Komputer: (\w+)\.(?: (.*?))?\.?")
 
