@@ -146,6 +146,9 @@ def match(keys, desktop=None, late=None):
                             env=dict(env, LANG="pl_PL.UTF-8", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
     games.append(game)
     speech.focused("SinglePlayer")
+    # The last match's game gave its menu the focus as it ended, and a late Orca may say so only
+    # now: the Return waits for this game's own menu to hold the keyboard.
+    screen.wait_active(screen.wait_for("Form2"))
     before_window = speech.seen
     screen.key("Return")
     if desktop is None:
