@@ -212,6 +212,7 @@ def match(keys, desktop=None, late=None):
     speech.focused("Nie")
     screen.key("space")
     assert game.wait(timeout=HANG) == 0
+    screen.wait_for("Form2", present=False)
     print(f"Orca heard a {len(keys)}-game match {where}, played from the keyboard: ok",
           flush=True)
 
