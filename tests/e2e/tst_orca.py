@@ -220,19 +220,33 @@ def match(keys, desktop=None, late=None):
 screen = Screen()
 manager = screen.window_manager()
 speech = Speech()
-# Orca's own words in one language, whatever the machine's; the game's are Polish always. No
-# speech server: the log has every line Orca speaks without one, and a machine with no sound
-# would leave Speech Dispatcher's start-up hanging.
-orca = subprocess.Popen(["orca", "--replace", "--debug-file", speech.path, "-u", prefs],
-                        env=dict(os.environ, LANG="C.UTF-8", LANGUAGE="", SPEECHD_CMD="/bin/false"),
-                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-games = []
-try:
+
+
+def start_orca():
+    """Orca, once it has said it is on. Its own words in one language, whatever the machine's;
+    the game's are Polish always. No speech server: the log has every line Orca speaks without
+    one, and a machine with no sound would leave Speech Dispatcher's start-up hanging."""
+    global orca
+    orca = subprocess.Popen(["orca", "--replace", "--debug-file", speech.path, "-u", prefs],
+                            env=dict(os.environ, LANG="C.UTF-8", LANGUAGE="",
+                                     SPEECHD_CMD="/bin/false"),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     # Orca's start is the slowest step on a loaded machine (a Python program that loads its
     # whole toolkit): a longer guard there, within the test's own time limit.
     speech.wait("'Screen reader on.'", lambda line: line.rstrip(".") == "Screen reader on",
                 timeout=4 * HANG)
+
+
+orca = None
+games = []
+try:
+    start_orca()
     match(["k", "p", "n"], late=2)
+    # Each match with an Orca of its own: a late Orca 48 that is still reading the events of a
+    # game that has ended takes the window gone as the end of all it knows, and may then miss
+    # the next game's window, as a player who starts the game again that fast may meet too.
+    kill_running(orca)
+    start_orca()
     match(["k"], desktop="GNOME")
 finally:
     print("\n".join(f"SPEECH OUTPUT: '{line}'" for line in speech.lines))
