@@ -26,14 +26,23 @@ def pump(seconds):
         time.sleep(0.02)
 
 
-def until(what, predicate, timeout=60.0):
+def wait(predicate, timeout=60.0):
+    """The predicate's value once it holds, or None at the deadline, which only guards against a
+    hang."""
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         value = predicate()
         if value:
             return value
         pump(0.05)
-    raise AssertionError(f"{what}: never happened")
+    return None
+
+
+def until(what, predicate, timeout=60.0):
+    value = wait(predicate, timeout)
+    if not value:
+        raise AssertionError(f"{what}: never happened")
+    return value
 
 
 def children(acc):
@@ -136,6 +145,27 @@ def by_name(window, name, role=None):
             return c
     raise AssertionError(f"no {role_word(role) if role is not None else 'control'} {name!r} "
                          f"in {window.name!r}: {shown(summary(window))}")
+
+
+def focused(acc):
+    return acc.getState().contains(pyatspi.STATE_FOCUSED)
+
+
+def buttons(title):
+    """The box's buttons as the screen reader meets them, left to right, and the focused one,
+    once one has the focus."""
+    box = until(f"{title} on the accessibility bus", lambda: top_level(title))
+    found, pending = [], [box]
+    while pending:
+        acc = pending.pop()
+        if acc.getRole() == pyatspi.ROLE_PUSH_BUTTON:
+            found.append(acc)
+        pending += children(acc)
+    # Coordinates within the box's own window, which Wayland gives as X11 does.
+    found.sort(key=lambda b: b.queryComponent().getExtents(pyatspi.WINDOW_COORDS).x)
+    first = until(f"a button of {title} focused",
+                  lambda: next((b for b in found if focused(b)), None))
+    return found, first
 
 
 def enabled(acc):

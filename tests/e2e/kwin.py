@@ -7,11 +7,10 @@ import json
 import os
 import shutil
 import subprocess
-import time
 
 from gi.repository import Gio, GLib
 
-from atspi import pump, until
+from atspi import until, wait
 
 # Only against a hang, in seconds.
 HANG = 60.0
@@ -38,16 +37,6 @@ report(all.map(w => ({
     parent: w.transientFor ? String(w.transientFor.internalId) : null,
     active: w.active, stacked: w.stackingOrder})));
 """
-
-
-def wait(predicate):
-    """Whether the state came before the deadline, which only guards against a hang."""
-    end = time.monotonic() + HANG
-    while time.monotonic() < end:
-        if predicate():
-            return True
-        pump(0.02)
-    return False
 
 
 class Window:

@@ -21,8 +21,8 @@ import pyatspi
 from Xlib import X
 from Xlib.ext import xtest
 
-from atspi import (Comings, Role, active, button, by_name, children, enabled, pump, role_of,
-                   start_game, text_of_alert, top_level, top_levels, until)
+from atspi import (Comings, Role, active, button, by_name, children, enabled, focused, pump,
+                   role_of, start_game, text_of_alert, top_level, top_levels, until)
 from own_session import kill_running
 from x11 import Screen
 
@@ -229,10 +229,6 @@ def set_games(screen, window, games):
     while (now := value()) != games:
         screen.key("Up" if now < games else "Down")
         until(f"the number of games off {now}", lambda: value() != now, HANG)
-
-
-def focused(acc):
-    return acc.getState().contains(pyatspi.STATE_FOCUSED)
 
 
 def pressed(acc):

@@ -19,7 +19,8 @@ from gi.repository import Gio, GLib
 from Xlib import X
 from Xlib.protocol import event
 
-from atspi import applications, by_name, children, enabled, pump, start_game, top_level, until
+from atspi import (applications, buttons, by_name, enabled, focused, start_game, top_level, until,
+                   wait)
 from own_session import kill_running
 from x11 import Screen
 
@@ -137,16 +138,6 @@ def fault(what):
     faults.append(what)
 
 
-def wait(predicate, timeout=20.0):
-    """Whether the state came before the deadline, which only guards against a hang."""
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        if predicate():
-            return True
-        pump(0.05)
-    return False
-
-
 def centre(frame):
     left, top, right, bottom = frame
     return ((left + right) / 2, (top + bottom) / 2)
@@ -193,30 +184,10 @@ def box_came(screen, game_window, title):
     return first
 
 
-def focused(acc):
-    return acc.getState().contains(pyatspi.STATE_FOCUSED)
-
-
 def with_gtk(pid):
     """Whether GTK is loaded into the process, as Qt's GTK theme loads it."""
     with open(f"/proc/{pid}/maps") as maps:
         return any("/libgtk-3" in line for line in maps)
-
-
-def buttons(title):
-    """The box's buttons as the screen reader meets them, left to right, and the one that has
-    the focus once one has it."""
-    box = until(f"{title} on the accessibility bus", lambda: top_level(title))
-    found, pending = [], [box]
-    while pending:
-        acc = pending.pop()
-        if acc.getRole() == pyatspi.ROLE_PUSH_BUTTON:
-            found.append(acc)
-        pending += children(acc)
-    found.sort(key=lambda b: b.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x)
-    first = until(f"a button of {title} focused",
-                  lambda: next((b for b in found if focused(b)), None))
-    return found, first
 
 
 def expect(what, predicate):

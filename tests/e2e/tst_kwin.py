@@ -16,7 +16,7 @@ import time
 
 import pyatspi
 
-from atspi import by_name, children, enabled, start_game, top_level, until
+from atspi import buttons, by_name, enabled, focused, start_game, top_level, until
 from kwin import FakeInput, Session
 from own_session import kill_running
 
@@ -66,25 +66,6 @@ def active(title):
     """The game's window of that title once KWin has made it the active one (its keys)."""
     found = window(title)
     return found if found is not None and found.active else None
-
-
-def focused(acc):
-    return acc.getState().contains(pyatspi.STATE_FOCUSED)
-
-
-def buttons(title):
-    """The box's buttons as the screen reader meets them, left to right, and the focused one."""
-    box = until(f"{title} on the accessibility bus", lambda: top_level(title))
-    found, pending = [], [box]
-    while pending:
-        acc = pending.pop()
-        if acc.getRole() == pyatspi.ROLE_PUSH_BUTTON:
-            found.append(acc)
-        pending += children(acc)
-    found.sort(key=lambda b: b.queryComponent().getExtents(pyatspi.WINDOW_COORDS).x)
-    first = until(f"a button of {title} focused",
-                  lambda: next((b for b in found if focused(b)), None))
-    return found, first
 
 
 def box_came(title):
