@@ -36,6 +36,28 @@ namespace {
 // The box a row opens: the verdict question from a throw, the error box of a throw's failure, or
 // the close confirmation that no throw opens.
 enum class Box { Verdict, Error, Close };
+
+// How the row's box comes: by a throw, the verdict of one that plays or the error box of one that
+// fails; or by closing the window. Taken whole by a switch, so a box the test does not know
+// cannot be written in a row.
+struct Opening {
+    bool byThrow;
+    bool throwFails;
+};
+
+Opening openingOf(Box box)
+{
+    switch (box) {
+    case Box::Verdict:
+        return {true, false};
+    case Box::Error:
+        return {true, true};
+    case Box::Close:
+        return {false, false};
+    }
+    Q_UNREACHABLE();
+    return {};
+}
 // Whose words the buttons carry: Qt's Polish or English, or a throw key's letter as Yes and OK.
 enum class Buttons { Polish, English, ThrowLetter };
 // How the keys come: all at once; held since before the box came (marked repeats, or X11's
@@ -321,7 +343,7 @@ void TestBoxes::showsTheIconOfItsKind()
     QFETCH(Box, box);
     QFETCH(QMessageBox::Icon, icon);
 
-    ThrowWindow window(box == Box::Error);
+    ThrowWindow window(openingOf(box).throwFails);
     QVERIFY(showActive(&window));
     std::optional<QMessageBox::Icon> shown;
     bool drawn = false;
@@ -329,14 +351,14 @@ void TestBoxes::showsTheIconOfItsKind()
         QPointer<QMessageBox> open = activeBox();
         if (!open)
             return;
-        if (box != Box::Close)
+        if (openingOf(box).byThrow)
             sendKey(QApplication::focusWidget(), QEvent::KeyRelease, Qt::Key_K, false, 0);
         shown = open->icon();
         drawn = !open->iconPixmap().isNull();
         if (open)
             open->done(-1);
     });
-    if (box == Box::Close)
+    if (!openingOf(box).byThrow)
         window.close();
     else
         sendKey(window.focusWidget(), QEvent::KeyPress, Qt::Key_K, false, 0);
@@ -466,7 +488,7 @@ void TestBoxes::keysInTheBoxes()
     case Buttons::English:
         break;
     }
-    ThrowWindow window(box == Box::Error);
+    ThrowWindow window(openingOf(box).throwFails);
     QVERIFY(showActive(&window));
 
     bool opened = false;
@@ -485,7 +507,7 @@ void TestBoxes::keysInTheBoxes()
             for (QAbstractButton* button : open->buttons())
                 buttonDown = buttonDown || button->isDown();
         };
-        if (box != Box::Close)
+        if (openingOf(box).byThrow)
             sendKey(QApplication::focusWidget(), QEvent::KeyRelease, opener, false, 0);
         const auto pressAll = [&](qsizetype from) {
             for (const int key : keys.mid(from)) {
@@ -531,7 +553,7 @@ void TestBoxes::keysInTheBoxes()
         if (stillOpen && !gone())
             open->done(-1);
     });
-    if (box == Box::Close)
+    if (!openingOf(box).byThrow)
         window.close();
     else
         sendKey(window.focusWidget(), QEvent::KeyPress, opener, false, 0);
