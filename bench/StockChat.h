@@ -13,11 +13,13 @@
 // game against: a QTcpServer; each connection's bytes read whole as they come, decoded from
 // Windows-1250 by QStringDecoder and appended as one "address: text" item of a QListWidget, up
 // to its first zero character; the oldest items go past the game's own ceiling (10,000 lines,
-// 4 Mi characters).
+// 4 Mi characters). A read takes at most what the game's does (256 KiB): QTcpSocket's buffer is
+// unbounded otherwise, and a loaded machine then gave one read past the ceiling, cut to its head.
 class StockChat {
 public:
     static constexpr int kLines = 10000;
     static constexpr qsizetype kCharacters = 4 * 1024 * 1024;
+    static constexpr qint64 kReadBytes = 256 * 1024;
 
     explicit StockChat(QListWidget* list) : m_list(list)
     {
@@ -37,6 +39,7 @@ private:
     {
         while (QTcpSocket* socket = m_server.nextPendingConnection()) {
             ++m_connections;
+            socket->setReadBufferSize(kReadBytes);
             auto decoder = std::make_shared<QStringDecoder>("windows-1250");
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, decoder] {
                 const QString text = decoder->decode(socket->readAll());
