@@ -88,6 +88,25 @@ def top_levels():
     return windows
 
 
+def on_bus():
+    """What the bus shows, for a failure's message: each application with its process, and each
+    top-level window of the game's with its role and whether it is showing."""
+    seen = []
+    for app in children(pyatspi.Registry.getDesktop(0)):
+        try:
+            mine = _game is not None and app.get_process_id() == _game.pid
+            seen.append(f"{app.name!r} (process {app.get_process_id()})")
+            if mine:
+                seen += [f"  {role_word(role_of(w))} {w.name!r}"
+                         f"{' showing' if w.getState().contains(pyatspi.STATE_SHOWING) else ''}"
+                         for w in children(app)]
+        except GLib.GError as error:
+            seen.append(f"an application that did not answer: {error.message}")
+    game = "" if _game is None else f"the game's process {_game.pid}" + (
+        "" if _game.poll() is None else f", ended with {_game.returncode}")
+    return "; ".join([game] + seen)
+
+
 def role_of(acc):
     return Role(acc.getRole())
 

@@ -19,8 +19,8 @@ from gi.repository import Gio, GLib
 from Xlib import X
 from Xlib.protocol import event
 
-from atspi import (applications, buttons, by_name, enabled, focused, start_game, top_level, until,
-                   wait)
+from atspi import (applications, buttons, by_name, enabled, focused, on_bus, start_game, top_level,
+                   until, wait)
 from own_session import kill_running
 from x11 import Screen
 
@@ -225,8 +225,11 @@ try:
     screen.key("Return")  # SinglePlayer has the focus
     window = screen.wait_for(GAME)
     until("game window active", lambda: screen.active(window))
-    accessible = until("game window on the accessibility bus",
-                       lambda: top_level(GAME_ACCESSIBLE, "frame"))
+    try:
+        accessible = until("game window on the accessibility bus",
+                           lambda: top_level(GAME_ACCESSIBLE, "frame"))
+    except AssertionError as failure:
+        raise AssertionError(f"{failure}; the bus shows: {on_bus()}") from None
     # One application of the game's on the bus under every theme: a screen reader that lists
     # the applications would show the player a second, empty "tralikon" otherwise.
     apps = [(app.name, app.childCount) for app in applications()]
