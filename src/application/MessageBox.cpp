@@ -60,6 +60,10 @@ public:
         // focus would start on No.
         if (m_question)
             setDefaultButton(Yes);
+        // The text takes no clicks: a label that does is marked focusable, and Orca 51 reads an
+        // alert's text only from the labels that are not, as it takes the others for controls
+        // that Tab reaches. No key reaches this one, so the question went unheard.
+        setTextInteractionFlags(Qt::NoTextInteraction);
         // Enter, Space and Tab act in the focused button, before the box sees them: the box
         // refuses keys on its own buttons, and no filter watches the rest of the application.
         const QList<QAbstractButton*> all = this->buttons();

@@ -13,8 +13,10 @@
 #include "Forms.h"
 #include "SpeedButton.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
@@ -202,6 +204,7 @@ private slots:
     void keysInTheBoxes_data();
     void keysInTheBoxes();
     void aBoxOfATimerDuringTheVerdictTakesK();
+    void theTextIsNoControlToAReader();
 };
 
 void TestBoxes::overTheWindowInView_data()
@@ -602,6 +605,32 @@ void TestBoxes::aBoxOfATimerDuringTheVerdictTakesK()
 
     QVERIFY(verdictOpen);
     QCOMPARE(taken, int(QMessageBox::Ok));
+}
+
+// Orca 51 reads an alert's text only from the labels a reader cannot focus: where the style let
+// the mouse select the text (Fusion), the label was focusable, though no key reaches it, and the
+// player never heard the verdict's question.
+void TestBoxes::theTextIsNoControlToAReader()
+{
+    TForm form;
+    QVERIFY(showActive(&form));
+    const QString question = QStringLiteral("Remis! Czy chcesz rozpocząc nową grę ?");
+    std::optional<QAccessible::State> read;
+    QTimer::singleShot(0, this, [&] {
+        QPointer<QMessageBox> box = activeBox();
+        if (!box)
+            return;
+        const QList<QLabel*> labels = box->findChildren<QLabel*>();
+        for (QLabel* label : labels)
+            if (label->text() == question)
+                read = QAccessible::queryAccessibleInterface(label)->state();
+        box->done(-1);
+    });
+    Application->MessageBox(question, QStringLiteral("Koniec Gry"), MB_YESNO | MB_ICONQUESTION);
+
+    QVERIFY(read);
+    QVERIFY(!read->focusable);
+    QVERIFY(!read->invisible);
 }
 
 int main(int argc, char* argv[])
