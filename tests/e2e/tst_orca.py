@@ -124,13 +124,14 @@ def thrown_while_orca_is_late(window, throw):
             pass
 
     atspi.pyatspi.Registry.registerEventListener(record, "object:state-changed:showing")
-    os.kill(orca.pid, signal.SIGSTOP)
+    itself = orca_itself()
+    os.kill(itself, signal.SIGSTOP)
     try:
         atspi.press(window, throw)
         atspi.until("the result and the pause's notice shown while Orca is stopped",
                     lambda: len(shown) >= 2, timeout=HANG)
     finally:
-        os.kill(orca.pid, signal.SIGCONT)
+        os.kill(itself, signal.SIGCONT)
         atspi.pyatspi.Registry.deregisterEventListener(record, "object:state-changed:showing")
 
 
@@ -222,12 +223,33 @@ manager = screen.window_manager()
 speech = Speech()
 
 
+# Orca in a process namespace of its own, with its own /proc: `orca --replace` kills every other
+# Orca of the user that it sees, the developer's own screen reader or another suite's among them.
+# A system whose /proc takes no second mount (bubblewrap's, in a tools/test-in system) has its own
+# processes already.
+OWN_PROCESSES = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child", "--"]
+if subprocess.run(OWN_PROCESSES + ["true"], stderr=subprocess.DEVNULL).returncode != 0:
+    print("no process namespace with its own /proc here: Orca runs beside this system's",
+          flush=True)
+    OWN_PROCESSES = []
+
+
+def orca_itself():
+    """Orca's own process, the one to stop and go on: unshare's child where unshare started it."""
+    if not OWN_PROCESSES:
+        return orca.pid
+    children = f"/proc/{orca.pid}/task/{orca.pid}/children"
+    found = atspi.until("Orca's process", lambda: open(children).read().split(), timeout=HANG)
+    return int(found[0])
+
+
 def start_orca():
     """Orca, once it has said it is on. Its own words in one language, whatever the machine's;
     the game's are Polish always. No speech server: the log has every line Orca speaks without
     one, and a machine with no sound would leave Speech Dispatcher's start-up hanging."""
     global orca
-    orca = subprocess.Popen(["orca", "--replace", "--debug-file", speech.path, "-u", prefs],
+    orca = subprocess.Popen(OWN_PROCESSES + ["orca", "--replace", "--debug-file", speech.path,
+                                             "-u", prefs],
                             env=dict(os.environ, LANG="C.UTF-8", LANGUAGE="",
                                      SPEECHD_CMD="/bin/false"),
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
