@@ -187,6 +187,22 @@ def buttons(title):
     return found, first
 
 
+def start_one_game(accessible, press, expect):
+    """START in the game window, then K as soon as the hands are alive: a one-game match's
+    throw. press(key) sends a key as the player does; expect(what, predicate) waits for a state
+    of the running game."""
+    start, spin = by_name(accessible, "START"), by_name(accessible, "Ilość gier")
+    expect("the spin edit or START focused", lambda: focused(start) or focused(spin))
+    if not focused(start):
+        press("Tab")
+        expect("START focused", lambda: focused(start))
+    press("Return")
+    rock = by_name(accessible, "Kamień")
+    expect("hands alive", lambda: enabled(rock))
+    assert not enabled(spin), "the match length can be changed during the match"
+    press("k")
+
+
 def enabled(acc):
     return acc.getState().contains(pyatspi.STATE_ENABLED)
 

@@ -19,8 +19,8 @@ from gi.repository import Gio, GLib
 from Xlib import X
 from Xlib.protocol import event
 
-from atspi import (applications, buttons, by_name, enabled, focused, on_bus, start_game, top_level,
-                   until, wait)
+from atspi import (applications, buttons, by_name, enabled, on_bus, start_game, start_one_game,
+                   top_level, until, wait)
 from own_session import kill_running
 from x11 import Screen
 
@@ -200,16 +200,7 @@ def expect(what, predicate):
 def start_match(screen, window, accessible):
     """START, then K as soon as the hands are alive: the one-game match's verdict."""
     expect("game window active", lambda: screen.active(window))
-    start, spin = by_name(accessible, "START"), by_name(accessible, "Ilość gier")
-    expect("the spin edit or START focused", lambda: focused(start) or focused(spin))
-    if not focused(start):
-        screen.key("Tab")
-        expect("START focused", lambda: focused(start))
-    screen.key("Return")
-    rock = by_name(accessible, "Kamień")
-    expect("hands alive", lambda: enabled(rock))
-    assert not enabled(spin), "the match length can be changed during the match"
-    screen.key("k")
+    start_one_game(accessible, screen.key, expect)
     return box_came(screen, window, VERDICT)
 
 

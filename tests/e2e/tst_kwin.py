@@ -16,7 +16,7 @@ import time
 
 import pyatspi
 
-from atspi import buttons, by_name, enabled, focused, start_game, top_level, until
+from atspi import buttons, by_name, enabled, start_game, start_one_game, top_level, until
 from kwin import FakeInput, Session
 from own_session import kill_running
 
@@ -100,16 +100,7 @@ def box_came(title):
 def start_match(accessible):
     """START, then K as soon as the hands are alive: the one-game match's verdict."""
     expect("game window active", lambda: active(GAME))
-    start, spin = by_name(accessible, "START"), by_name(accessible, "Ilość gier")
-    expect("the spin edit or START focused", lambda: focused(start) or focused(spin))
-    if not focused(start):
-        keys.key("Tab")
-        expect("START focused", lambda: focused(start))
-    keys.key("Return")
-    rock = by_name(accessible, "Kamień")
-    expect("hands alive", lambda: enabled(rock))
-    assert not enabled(spin), "the match length can be changed during the match"
-    keys.key("k")
+    start_one_game(accessible, keys.key, expect)
     return box_came(VERDICT)
 
 
