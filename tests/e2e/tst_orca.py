@@ -11,6 +11,7 @@ checked is what the player needs to hear: the names, the results, the scores; no
 a role, which differs between Orca's releases ("push button" in Orca 43, "button" in 48). Prints
 what Orca said; TRALIKON_ORCA_LOG names a file for its whole debug log."""
 import os
+import pathlib
 import re
 import shutil
 import signal
@@ -238,8 +239,8 @@ def orca_itself():
     """Orca's own process, the one to stop and go on: unshare's child where unshare started it."""
     if not OWN_PROCESSES:
         return orca.pid
-    children = f"/proc/{orca.pid}/task/{orca.pid}/children"
-    found = atspi.until("Orca's process", lambda: open(children).read().split(), timeout=HANG)
+    children = pathlib.Path(f"/proc/{orca.pid}/task/{orca.pid}/children")
+    found = atspi.until("Orca's process", lambda: children.read_text().split(), timeout=HANG)
     return int(found[0])
 
 
